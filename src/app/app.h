@@ -1,0 +1,33 @@
+// app.h -- the main loop, the button dispatch and the pauses
+#ifndef NOUGHTS_APP_H
+#define NOUGHTS_APP_H
+
+#include <SDL.h>
+
+extern SDL_Joystick *joy;  // joystick 0 when one could be opened; never read afterwards
+
+// Blocks the program for ms milliseconds.
+void wait(long ms);
+
+// Acts on one event as the main loop does, the panel redraw included.
+// Sets quit for Start or a quit event.
+void handleevent(const SDL_Event &event, bool &quit);
+
+// One pass of the main loop: drains the event queue, then runs the computer
+// turn once.  When nothing is left to do it blocks for the next event
+// instead of spinning.
+void mainpass(bool &quit);
+
+// Runs passes until Start or a quit event.
+void mainloop();
+
+// Waits until Start has been pressed, then drains the queue.  Every other
+// event, a request to quit included, is dropped.  Prints each, when given,
+// for every Start press taken from the queue.
+void waitforstart(const char *each);
+
+// Shows a failure screen of white lines and waits for Start; never returns.
+// Exits with status.
+[[noreturn]] void failurescreen(const char *const lines[], const SDL_Rect positions[], int count, int status);
+
+#endif

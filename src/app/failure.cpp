@@ -1,0 +1,47 @@
+// failure.cpp -- the screens shown when no skin at all can be loaded
+#include "app/app.h"
+
+#include "platform/platform.h"
+#include "render/render.h"
+#include "skin/skin.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+static void drawlines(const char *const lines[], const SDL_Rect positions[], int count)
+{
+    SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface *text[8] = {};
+    for (int i = 0; i < count && i < 8; i++) {
+        text[i] = TTF_RenderText_Solid(font, lines[i], white);
+        apply_surface(positions[i].x, positions[i].y, text[i], screen, nullptr);
+    }
+    if (SDL_Flip(screen) == -1)
+        printf("Error flipping the screen within unable to load requested skin\n");
+    for (SDL_Surface *s : text)
+        SDL_FreeSurface(s);
+}
+
+void waitforstart(const char *each)
+{
+    bool started = false;
+    SDL_Event event;
+    while (!started) {
+        waitpad(&event);
+        do {
+            if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == 8) {
+                if (each)
+                    printf("%s", each);
+                started = true;
+            }
+        } while (pollpad(&event));
+    }
+}
+
+void failurescreen(const char *const lines[], const SDL_Rect positions[], int count, int status)
+{
+    ensurefont();
+    drawlines(lines, positions, count);
+    waitforstart("Exiting as we couldn't load the default skin\n");
+    exit(status);
+}

@@ -1,0 +1,117 @@
+// loop.cpp -- the main loop: events, the button dispatch and the computer's turn
+#include "app/app.h"
+
+#include "ai/ai.h"
+#include "game/game.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+#include <cstdio>
+
+SDL_Joystick *joy;
+
+void wait(long ms)
+{
+    SDL_Delay(Uint32(ms));
+}
+
+static void recomputeaiall()
+{
+    aiall = whoplayers[0] > 0 && whoplayers[1] > 0;
+}
+
+// Up and down in setup mode cycle the selected side's type: human, random
+// computer, searching computer.
+static void cycletype(int step)
+{
+    int &type = whoplayers[whoseturn ? 0 : 1];
+    type = (type + step + 3) % 3;
+    recomputeaiall();
+}
+
+static void clearboard()
+{
+    clearscreen();
+    if (happening && !aionly) {
+        currentsqr = 4;
+        presentcursor(4, false);
+    }
+}
+
+static void clearscores()
+{
+    xwins = owins = draws = 0;
+    updatescore(true);
+}
+
+static void continuousplay()
+{
+    if (happening) {
+        aionly = false;
+    } else if (whoplayers[0] > 0 && whoplayers[1] > 0) {
+        aionly = true;
+        startgame();
+    }
+}
+
+static void direction(int code, int setupstep)
+{
+    if (happening)
+        movecursor(code);
+    else if (setupstep)
+        cycletype(setupstep);
+    else
+        whoseturn = !whoseturn;
+}
+
+static void dispatch(int button, bool &quit)
+{
+    switch (button) {
+    case 0: direction(0, +1); break;
+    case 2: direction(3, 0); break;
+    case 4: direction(2, -1); break;
+    case 6: direction(1, 0); break;
+    case 8:
+        printf("User pressed Start, exiting\n");
+        quit = true;
+        break;
+    case 10: continuousplay(); break;
+    case 12:
+        if (!happening)
+            startgame();
+        break;
+    case 13:
+    case 18: placepiece(); break;
+    case 14: clearboard(); break;
+    case 15: clearscores(); break;
+    default: printf("The %d key was pressed!\n-----------\n", button); break;
+    }
+}
+
+void handleevent(const SDL_Event &event, bool &quit)
+{
+    if (event.type == SDL_JOYBUTTONDOWN)
+        dispatch(event.jbutton.button, quit);
+    else if (event.type == SDL_QUIT)
+        quit = true;
+    showplayers(true);
+}
+
+void mainpass(bool &quit)
+{
+    SDL_Event event;
+    // With no computer to move the pass would find nothing to do until the
+    // next event, so wait for it rather than spin.
+    if (!computertomove() && waitpad(&event))
+        handleevent(event, quit);
+    while (pollpad(&event))
+        handleevent(event, quit);
+    computerturn();
+}
+
+void mainloop()
+{
+    bool quit = false;
+    while (!quit)
+        mainpass(quit);
+}

@@ -1,0 +1,110 @@
+// main.cpp -- start-up, the choice of skin, and the hand-over to the menu at exit
+#include "app/app.h"
+
+#include "game/game.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "skin/skin.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Registered with atexit, so that every end after SDL started releases the
+// skin, shuts the libraries down and returns to the platform's menu.
+static void Terminate()
+{
+    if (background)
+        SDL_FreeSurface(background);
+    if (sprites)
+        SDL_FreeSurface(sprites);
+    if (font)
+        TTF_CloseFont(font);
+    TTF_Quit();
+    SDL_Quit();
+    runmenu();
+    printf("Good bye world, VEP quitting!\n");
+}
+
+static void startsdl()
+{
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_NOPARACHUTE) < 0) {
+        printf("Couldn't initialize SDL: %s\n", SDL_GetError());
+        exit(1);
+    }
+    atexit(Terminate);
+    SDL_ShowCursor(SDL_DISABLE);
+    screen = SDL_SetVideoMode(320, 240, 16, 0);
+    if (!screen) {
+        printf("Couldn't set 320x240x16 video mode: %s\n", SDL_GetError());
+        exit(2);
+    }
+    if (SDL_NumJoysticks() > 0) {
+        joy = SDL_JoystickOpen(0);
+        if (!joy)
+            printf("Couldn't open joystick 0: %s\n", SDL_GetError());
+    }
+    if (TTF_Init() == -1)
+        exit(3);
+    SDL_WM_SetCaption("Noughts and Crosses", nullptr);
+}
+
+[[noreturn]] static void requestedskinfailed()
+{
+    static const char *const lines[] = {
+        "Unable to load the requested skin.", "Also unable to load default skin.", "Press Start to exit."};
+    static const SDL_Rect at[] = {{5, 5, 0, 0}, {5, 45, 0, 0}, {5, 85, 0, 0}};
+    failurescreen(lines, at, 3, 7);
+}
+
+[[noreturn]] static void defaultskinfailed()
+{
+    static const char *const lines[] = {"Unable to load the default skin.", "Press Start to exit"};
+    static const SDL_Rect at[] = {{0, 0, 0, 0}, {0, 40, 0, 0}};
+    failurescreen(lines, at, 2, 8);
+}
+
+// The named skin, else the default one, else a failure screen.
+static void chooseskin(int argc, char **argv, const char *defaultskin)
+{
+    if (argc == 2) {
+        printf("About to try loadskin\n");
+        if (loadskin(argv[1]))
+            return;
+        printf("\n\nFailed to Load skin\n\n");
+        if (loadskin(defaultskin))
+            return;
+        printf("Couldn't load the request skin, unable to load default either\n");
+        requestedskinfailed();
+    }
+    if (loadskin(defaultskin))
+        return;
+    printf("No skin provided and couldn't load the default skin");
+    defaultskinfailed();
+}
+
+int main(int argc, char **argv)
+{
+    // Line by line, so that a log of a run that dies still says how far it got.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    printf("Starting up VEP.\n");
+    startsdl();
+    char defaultskin[8] = "default";
+    printf("About to check arg lengths:%i\n", argc);
+    chooseskin(argc, argv, defaultskin);
+    printf("Well I tried loadskin\n");
+
+    fillcangoto();
+    for (int &cell : whatswhere)
+        cell = 1;
+    apply_surface(0, 0, background, screen, nullptr);
+    whoplayers[0] = whoplayers[1] = 0;
+    showplayers(false);
+    if (SDL_Flip(screen) == -1)
+        return 1;
+
+    mainloop();
+    return 0;
+}

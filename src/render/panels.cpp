@@ -1,0 +1,86 @@
+// panels.cpp -- the score figures, the whole-screen repaint and the player panel
+#include "render/render.h"
+
+#include "game/game.h"
+#include "render/tempsurface.h"
+#include "skin/skin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Skins put both win blocks at (0, 0) to have their score areas restored
+// from the background image instead of filled with the background colour.
+static bool restorescores()
+{
+    return xscoreblock.x == 0 && xscoreblock.y == 0 && oscoreblock.x == 0 && oscoreblock.y == 0;
+}
+
+static void clearscores()
+{
+    if (restorescores()) {
+        SDL_Rect *areas[] = {&xscorepos, &oscorepos, &drawscorepos};
+        for (SDL_Rect *area : areas)
+            apply_surface(area->x, area->y, background, screen, area);
+        return;
+    }
+    Uint32 colour = SDL_MapRGB(screen->format, Uint8(bred), Uint8(bgreen), Uint8(bblue));
+    SDL_Rect blocks[] = {xscoreblock, oscoreblock, drawscoreblock};
+    for (SDL_Rect &block : blocks)
+        SDL_FillRect(screen, &block, colour);
+}
+
+static void drawtally(int tally, const SDL_Rect &pos)
+{
+    // Long runs of computer play reach four digits and more: format in full.
+    std::string text = std::to_string(tally);
+    SDL_Color colour = {Uint8(tred), Uint8(tgreen), Uint8(tblue), 0};
+    SDL_Surface *figure = TTF_RenderText_Solid(font, text.c_str(), colour);
+    apply_surface(pos.x, pos.y, figure, screen, nullptr);
+    SDL_FreeSurface(figure);
+}
+
+void updatescore(bool flip)
+{
+    clearscores();
+    drawtally(xwins, xscorepos);
+    drawtally(owins, oscorepos);
+    drawtally(draws, drawscorepos);
+    if (flip && SDL_Flip(screen) == -1)
+        printf("Error flipping the screen within updatescore\n");
+}
+
+void clearscreen()
+{
+    for (int &cell : whatswhere)
+        cell = 1;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, Uint8(bred), Uint8(bgreen), Uint8(bblue)));
+    apply_surface(0, 0, background, screen, nullptr);
+    updatescore(false);
+    SDL_Flip(screen);
+}
+
+void showplayers(bool flip)
+{
+    SDL_Surface *highlight = tempsurface(playerclip[0].w, playerclip[0].h, ", when making player type bg");
+    for (int slot = 3; slot <= 4; slot++)
+        apply_surface(playerclip[slot].x, playerclip[slot].y, background, screen, &playerclip[slot]);
+    SDL_FillRect(highlight, nullptr, SDL_MapRGB(highlight->format, Uint8(pred), Uint8(pgreen), Uint8(pblue)));
+
+    // The side to move has its label set on the highlight block; the other
+    // side's label stands straight over the background.
+    int moving = whoseturn ? 0 : 1;
+    for (int side = 0; side < 2; side++) {
+        SDL_Rect &slot = playerclip[3 + side];
+        SDL_Rect *label = &playerclip[whoplayers[side]];
+        if (side == moving) {
+            apply_surface(0, 0, players, highlight, label);
+            apply_surface(slot.x, slot.y, highlight, screen, nullptr);
+        } else {
+            apply_surface(slot.x, slot.y, players, screen, label);
+        }
+    }
+    SDL_FreeSurface(highlight);
+    if (flip && SDL_Flip(screen) == -1)
+        exit(1);
+}

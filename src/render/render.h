@@ -1,0 +1,52 @@
+// render.h -- images, the board squares with the cursor, the score and player
+// panels, and the message screen of continuous computer play
+//
+// Every routine draws straight onto screen.  A routine that needs a surface
+// of its own makes a software 16-bit surface with the library's default
+// layout and no colour key, and frees it before it returns; when it cannot be
+// made, the program ends with status 1 after a "CreateRGBSurface failed: ..."
+// line.
+#ifndef NOUGHTS_RENDER_H
+#define NOUGHTS_RENDER_H
+
+#include <SDL.h>
+
+extern SDL_Surface *screen;  // the 320x240x16 video surface, set once at start-up
+extern int cangoto[9][4];    // square reached from each square by a step up, right, down, left
+
+// Loads an image file, converts it to the screen's format and keys it on the
+// skin's alpha colour as it stands now.  Returns a surface the caller owns,
+// or null when the file cannot be loaded or converted.
+SDL_Surface *load_image(const char *file);
+
+// Blits clip of source (all of it when clip is null) onto destination with
+// its top-left corner at (x, y).  A failed blit, a null surface included, is
+// ignored.
+void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destination, SDL_Rect *clip);
+
+// Fills cangoto: the board wraps at its edges.
+void fillcangoto();
+
+// Redraws one square and flips: plain (background and piece) when erase is
+// set, otherwise highlighted (green when empty, red under a piece).
+void presentcursor(int square, bool erase);
+
+// Moves the cursor one step (0 up, 1 right, 2 down, 3 left), redrawing the
+// square it leaves and the square it reaches.
+void movecursor(int direction);
+
+// Clears the three score areas and draws the tallies; flips when flip is set.
+void updatescore(bool flip);
+
+// Empties the board and repaints the whole screen with the score figures.
+void clearscreen();
+
+// Redraws the player panel, the side to move highlighted; flips when flip is
+// set (a failed flip ends the program with status 1).
+void showplayers(bool flip);
+
+// Types out the message of a drawn computer game on a black screen and waits
+// for Start.
+void aidraws();
+
+#endif

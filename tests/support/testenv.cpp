@@ -1,0 +1,179 @@
+// testenv.cpp -- shared set-up for the headless tests
+#include "support/testenv.h"
+
+#include "render/render.h"
+
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void startvideo()
+{
+    if (screen)
+        return;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_NOPARACHUTE) < 0)
+        throw std::runtime_error(SDL_GetError());
+    screen = SDL_SetVideoMode(320, 240, 16, 0);
+    if (!screen)
+        throw std::runtime_error(SDL_GetError());
+    if (!TTF_WasInit() && TTF_Init() == -1)
+        throw std::runtime_error("TTF_Init failed");
+}
+
+static void makedirs(const std::string &path)
+{
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        mkdir(path.substr(0, at).c_str(), 0755);
+    mkdir(path.c_str(), 0755);
+}
+
+static void copyfile(const std::string &from, const std::string &to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+}
+
+std::string scratchdir()
+{
+    char tmpl[] = "/tmp/noughts-test-XXXXXX";
+    if (!mkdtemp(tmpl))
+        throw std::runtime_error("mkdtemp failed");
+    std::string dir = tmpl;
+    if (chdir(dir.c_str()) != 0)
+        throw std::runtime_error("chdir failed");
+    copyfile(std::string(NOUGHTS_SOURCE_DIR) + "/quib.ttf", "quib.ttf");
+    makedirs("skins");
+    return dir;
+}
+
+void writefile(const std::string &path, const std::string &text)
+{
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos)
+        makedirs(path.substr(0, slash));
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+void solidimage(const std::string &path, int w, int h, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface *s = SDL_CreateRGBSurface(0, w, h, 24, 0xff0000, 0x00ff00, 0x0000ff, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+void paintimage(const std::string &path, SDL_Rect rect, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface *s = SDL_LoadBMP(path.c_str());
+    if (!s)
+        throw std::runtime_error("cannot paint " + path);
+    SDL_FillRect(s, &rect, SDL_MapRGB(s->format, r, g, b));
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+std::vector<std::string> tinyskin(const std::string &name)
+{
+    std::string dir = "skins/" + name + "/";
+    makedirs(dir.substr(0, dir.size() - 1));
+    solidimage(dir + "bg.bmp", 320, 240, 40, 40, 40);
+    solidimage(dir + "sprites.bmp", 40, 20, 200, 0, 0);
+    paintimage(dir + "sprites.bmp", {20, 0, 20, 20}, 0, 0, 200);
+    solidimage(dir + "players.bmp", 60, 45, 255, 255, 0);
+    paintimage(dir + "players.bmp", {0, 15, 60, 15}, 0, 255, 255);
+    paintimage(dir + "players.bmp", {0, 30, 60, 15}, 255, 128, 0);
+    solidimage(dir + "horz.bmp", 120, 4, 255, 255, 255);
+    solidimage(dir + "vert.bmp", 4, 120, 255, 255, 255);
+    solidimage(dir + "diag1.bmp", 120, 120, 255, 255, 255);
+    solidimage(dir + "diag2.bmp", 120, 120, 255, 255, 255);
+    copyfile("quib.ttf", dir + "font.ttf");
+    std::vector<std::string> lines = {
+        "e alpha=FF,00,FF",
+        "a background=bg.bmp",
+        "b sprites=sprites.bmp",
+        "c rising diagonal=diag1.bmp",
+        "d falling diagonal=diag2.bmp",
+        "f text colour=FF,FF,FF",
+        "g X block=010,200,040,020",
+        "h O block=060,200,040,020",
+        "i draw block=110,200,040,020",
+        "j X score=010,200",
+        "k O score=060,200",
+        "l draw score=110,200",
+        "m first piece=000,000,020,020",
+        "n second piece=020,000,020,020",
+        "o squares=100,040,140,040,180,040,100,080,140,080,180,080,100,120,140,120,180,120",
+        "p square size=030,030",
+        "r background colour=00,00,80",
+        "s labels=players.bmp",
+        "t label set=060,015,000,000,000,015,000,030",
+        "u slots=010,010,250,010",
+        "v highlight=00,80,00",
+        "w row line=horz.bmp",
+        "x column line=vert.bmp",
+        "y font=font.ttf",
+        "z font size=012",
+    };
+    writeconfig(name, lines);
+    return lines;
+}
+
+void writeconfig(const std::string &name, const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    writefile("skins/" + name + "/config.txt", text);
+}
+
+SDL_Color pixel(SDL_Surface *surface, int x, int y)
+{
+    SDL_LockSurface(surface);
+    Uint8 *p = (Uint8 *)surface->pixels + y * surface->pitch + x * surface->format->BytesPerPixel;
+    Uint32 value = 0;
+    switch (surface->format->BytesPerPixel) {
+    case 1: value = *p; break;
+    case 2: value = *(Uint16 *)p; break;
+    case 3: value = p[0] | p[1] << 8 | p[2] << 16; break;
+    default: value = *(Uint32 *)p; break;
+    }
+    SDL_UnlockSurface(surface);
+    SDL_Color c = {0, 0, 0, 0};
+    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+bool samecolour(SDL_Color c, Uint8 r, Uint8 g, Uint8 b, int tolerance)
+{
+    return abs(c.r - r) <= tolerance && abs(c.g - g) <= tolerance && abs(c.b - b) <= tolerance;
+}
+
+static void pushbutton(int button, bool down)
+{
+    SDL_Event e;
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.type = e.type;
+    e.jbutton.which = 0;
+    e.jbutton.button = Uint8(button);
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void pushpress(int button) { pushbutton(button, true); }
+void pushrelease(int button) { pushbutton(button, false); }
+
+void pushquit()
+{
+    SDL_Event e;
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}

@@ -6,6 +6,10 @@
 
 extern SDL_Joystick *joy;  // joystick 0 when one could be opened; never read afterwards
 
+// What wait does to block; SDL_Delay unless a test or a soak run puts
+// something quicker or recording in its place.  Never changed by the game.
+extern void (*delayhook)(Uint32 ms);
+
 // Blocks the program for ms milliseconds.
 void wait(long ms);
 

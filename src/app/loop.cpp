@@ -9,10 +9,11 @@
 #include <cstdio>
 
 SDL_Joystick *joy;
+void (*delayhook)(Uint32 ms) = SDL_Delay;
 
 void wait(long ms)
 {
-    SDL_Delay(Uint32(ms));
+    delayhook(Uint32(ms));
 }
 
 static void recomputeaiall()

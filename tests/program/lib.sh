@@ -1,0 +1,268 @@
+# lib.sh -- what the whole-program tests share: scratch game directories,
+# runs of the real binary, an X server with keys and screenshots, checks.
+# Sourced by every tests/program/*_test.sh; needs bash.
+
+set -u
+
+for var in NOUGHTS_BIN NOUGHTS_FAKEMENU_BIN NOUGHTS_SOURCE_DIR NOUGHTS_FAKEMENU_LOG; do
+    if [ -z "${!var:-}" ]; then
+        echo "FAIL: $var is not set (run these scripts through ctest)" >&2
+        exit 2
+    fi
+done
+
+# No sound is wanted and a test machine may have no sound card: the dummy
+# driver keeps SDL's audio start quiet and certain.
+export SDL_AUDIODRIVER=dummy
+
+# A run that hangs is a failure, never a stuck CI.
+RUN_TIMEOUT=${RUN_TIMEOUT:-30}
+WAIT_SECS=${WAIT_SECS:-15}
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-program.XXXXXX")
+FAILURES=0
+PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    if [ -n "${KEEP_WORK:-}" ]; then
+        echo "kept $WORK" >&2
+    else
+        rm -rf "$WORK"
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    FAILURES=$((FAILURES + 1))
+}
+
+# Prints a captured output file under a failure message.
+show() {
+    echo "----- $1 (lines other than skin-file echoes) -----" >&2
+    grep -v -E "^(Just read in:|'=' is at position:|Value of the config is:)" "$1" | tail -n 40 >&2
+    echo "-----" >&2
+}
+
+# Ends the script: non-zero when any check failed.
+finish() {
+    if [ "$FAILURES" -gt 0 ]; then
+        echo "$FAILURES check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+    exit 0
+}
+
+# gamedir NAME: a fresh directory laid out as the handheld holds the game,
+# quib.ttf and the shipped skins, for the test to break as it needs.
+gamedir() {
+    local dir="$WORK/$1"
+    mkdir -p "$dir"
+    cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$dir/"
+    cp -r "$NOUGHTS_SOURCE_DIR/skins" "$dir/"
+    echo "$dir"
+}
+
+# start BIN DIR OUT [ARG...]: starts the game in DIR in the background with
+# stdout to OUT and stderr to OUT.err; sets GAME.  The timeout passes a TERM
+# sent to it on to the game, and its status is the game's.
+start() {
+    local bin=$1 dir=$2 out=$3
+    shift 3
+    (cd "$dir" && exec timeout "$RUN_TIMEOUT" "$bin" "$@" >"$out" 2>"$out.err") &
+    GAME=$!
+    PIDS+=("$GAME")
+}
+
+# finished PID: waits for the run and sets STATUS to its exit status.
+finished() {
+    wait "$1"
+    STATUS=$?
+}
+
+# waitline OUT LINE: waits until OUT holds LINE as a whole line.
+waitline() {
+    local out=$1 line=$2 i
+    for ((i = 0; i < WAIT_SECS * 20; i++)); do
+        grep -q -x -F -- "$line" "$out" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# waitcount OUT LINE N: waits until LINE occurs at least N times in OUT.
+waitcount() {
+    local out=$1 line=$2 n=$3 i
+    for ((i = 0; i < WAIT_SECS * 20; i++)); do
+        [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# --- checks ---------------------------------------------------------------------
+
+expect_status() {  # WHAT EXPECTED ACTUAL OUT
+    [ "$3" -eq "$2" ] || { fail "$1: exit status $3, wanted $2"; show "$4"; }
+}
+
+expect_line() {  # WHAT OUT LINE
+    grep -q -x -F -- "$3" "$2" || { fail "$1: no line '$3'"; show "$2"; }
+}
+
+expect_no_line() {  # WHAT OUT LINE
+    ! grep -q -x -F -- "$3" "$2" || { fail "$1: unexpected line '$3'"; show "$2"; }
+}
+
+expect_count() {  # WHAT OUT LINE N
+    local n
+    n=$(grep -c -x -F -- "$3" "$2")
+    [ "$n" -eq "$4" ] || { fail "$1: '$3' printed $n times, wanted $4"; show "$2"; }
+}
+
+# The exit handler's line comes last, whole, with nothing after it.
+expect_goodbye_last() {  # WHAT OUT
+    local last
+    last=$(tail -c 30 "$2")
+    [ "$last" = "Good bye world, VEP quitting!" ] && [ "$(tail -c 1 "$2" | od -An -c | tr -d ' ')" = '\n' ] ||
+        { fail "$1: output does not end with the line 'Good bye world, VEP quitting!'"; show "$2"; }
+    expect_count "$1" "$2" "Good bye world, VEP quitting!" 1
+}
+
+# expect_order WHAT OUT LINE...: the lines occur as whole lines in this
+# order, each after the one before (others may come between).
+expect_order() {
+    local what=$1 out=$2 from=0 line n
+    shift 2
+    for line in "$@"; do
+        n=$(tail -n "+$((from + 1))" "$out" | grep -n -x -F -m1 -- "$line" | cut -d: -f1)
+        if [ -z "$n" ]; then
+            fail "$what: '$line' missing or out of order"
+            show "$out"
+            return
+        fi
+        from=$((from + n))
+    done
+}
+
+# expect_block WHAT OUT TEXT: the output holds TEXT exactly, newlines and
+# all, as one stretch of bytes.
+expect_block() {
+    local what=$1 out=$2 text=$3
+    local hex
+    hex=$(printf '%s' "$text" | od -An -tx1 | tr -d ' \n')
+    od -An -tx1 -v "$out" | tr -d ' \n' | grep -q -- "$hex" ||
+        { fail "$what: output lacks $(printf '%q' "$text")"; show "$out"; }
+}
+
+# --- X ----------------------------------------------------------------------------
+
+# startx: a private X server with a 24-bit screen bigger than the game's
+# window; exports DISPLAY.
+startx() {
+    local fifo="$WORK/displayfd" i
+    : >"$fifo"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+    PIDS+=("$!")
+    for ((i = 0; i < WAIT_SECS * 20; i++)); do
+        if [ -s "$fifo" ] && grep -q '^[0-9]' "$fifo"; then
+            export DISPLAY=":$(head -n1 "$fifo")"
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "FAIL: Xvfb did not start" >&2
+    cat "$WORK/xvfb.log" >&2
+    exit 1
+}
+
+# findwindow: waits for the game's window and focuses it, so that the
+# keyboard reaches it as a person's typing does; sets WIN.
+findwindow() {
+    local i
+    WIN=
+    for ((i = 0; i < WAIT_SECS * 20; i++)); do
+        WIN=$(xdotool search --name '^Noughts and Crosses$' 2>/dev/null | head -n1)
+        [ -n "$WIN" ] && break
+        sleep 0.05
+    done
+    [ -n "$WIN" ] || return 1
+    timeout 10 xdotool windowfocus --sync "$WIN"
+}
+
+# keys KEY...: types keys into the focused window, in order.
+keys() {
+    xdotool key --delay 20 "$@"
+}
+
+# wmclose: asks the window to close as a window manager's close button does
+# (WM_DELETE_WINDOW); the X server here runs no window manager.
+wmclose() {
+    if [ ! -x "$WORK/wmclose" ]; then
+        cc -x c -o "$WORK/wmclose" - -lX11 <<'EOF' || { fail "cannot build the close helper"; return 1; }
+#include <X11/Xlib.h>
+#include <stdlib.h>
+#include <string.h>
+int main(int argc, char **argv)
+{
+    Display *d = XOpenDisplay(NULL);
+    if (argc != 2 || !d)
+        return 1;
+    Window w = strtoul(argv[1], NULL, 0);
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+EOF
+    fi
+    "$WORK/wmclose" "$1"
+}
+
+# shot NAME: a screenshot of the game's window as NAME.png, and as raw RGB
+# NAME.rgb for pixel and hash.
+shot() {
+    xwd -silent -id "$WIN" | convert xwd:- "png:$1.png" &&
+        convert "$1.png" -depth 8 "rgb:$1.rgb"
+}
+
+# pixel NAME X Y: the colour at (X, Y) of a window-sized screenshot, RRGGBB.
+pixel() {
+    od -An -tx1 -v -j $((($3 * 320 + $2) * 3)) -N3 "$1.rgb" | tr -d ' \n' | tr a-f A-F
+}
+
+# area NAME X Y W H: a digest of one rectangle of the screenshot, to compare
+# two parts of the screen that should show the same thing.
+area() {
+    convert "$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+# count NAME X Y W H RRGGBB: how many pixels of the rectangle have the colour.
+count() {
+    local hex
+    hex=$(echo "$6" | tr A-F a-f)
+    convert "$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -tx1 -v -w3 |
+        tr -d ' ' | grep -c -x -- "$hex"
+}
+
+expect_pixel() {  # WHAT NAME X Y RRGGBB
+    local got
+    got=$(pixel "$2" "$3" "$4")
+    [ "$got" = "$5" ] || fail "$1: pixel ($3, $4) is $got, wanted $5 (see $2.png)"
+}

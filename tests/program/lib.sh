@@ -261,6 +261,13 @@ count() {
         tr -d ' ' | grep -c -x -- "$hex"
 }
 
+# bright NAME X Y W H: how many pixels of the rectangle are white or nearly
+# (the 16-bit screen turns 255 into 248 or 252).
+bright() {
+    convert "$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
+        awk '$1 >= 240 && $2 >= 240 && $3 >= 240 { n++ } END { print n + 0 }'
+}
+
 expect_pixel() {  # WHAT NAME X Y RRGGBB
     local got
     got=$(pixel "$2" "$3" "$4")

@@ -2,8 +2,8 @@
 //
 // A score is the negated sum, over every reply, of the reply's own score
 // divided by the number of pieces on the board.  Walking that tree on an empty
-// board takes over half a million evaluations, seconds on the handheld, with
-// the screen and the pad frozen meanwhile.  But the score of a placement
+// board takes over half a million evaluations, most of a second on the
+// handheld, with the screen and the pad frozen meanwhile.  But the score of a placement
 // depends only on the board it leaves and on which side has just moved, and
 // there are only 3^9 boards.  So every score is worked out once, by the
 // compiler, into a constant table, and choosing a move is nine lookups.
@@ -58,27 +58,36 @@ struct scoretable {
     int score[boards];
 };
 
-// Fills the rows from full boards towards emptier ones, so that the score of
-// every reply is in the table before a board that needs it.  The board with
-// nothing on it is left at 0: no placement can leave it, and its rule would
-// divide by zero pieces.  Signed overflow anywhere here would stop the
-// compilation, so every score of every board fits in an int.
-constexpr scoretable scoreallboards()
+// The table while it is filled: the scores so far, and each row's number of
+// empty cells, which fixes the order of filling.
+struct tablework {
+    int score[boards];
+    signed char empties[boards];
+};
+
+constexpr tablework countempties()
+{
+    tablework t{};
+    for (int code = 0; code < boards; ++code)
+        for (int c = code; c > 0; c /= 3)
+            if (c % 3 == emptydigit)
+                ++t.empties[code];
+    return t;
+}
+
+// Fills the rows of the given numbers of empty cells, fewest first, from the
+// rows of their replies, which hold one piece more and so are already filled.
+// Signed overflow here would stop the compilation, so every score of every
+// board fits in an int.
+constexpr tablework scorelayers(tablework t, int fewestempties, int mostempties)
 {
     // Any pair of distinct marks serves, as only "mover or not" is stored.
     constexpr int mover = -1;
     constexpr int other = 0;
 
-    scoretable t{};
-    int emptycount[boards]{};
-    for (int code = 0; code < boards; ++code)
-        for (int i = 0, c = code; i < 9; ++i, c /= 3)
-            if (c % 3 == emptydigit)
-                ++emptycount[code];
-
-    for (int empties = 0; empties < 9; ++empties) {
+    for (int empties = fewestempties; empties <= mostempties; ++empties) {
         for (int code = 0; code < boards; ++code) {
-            if (emptycount[code] != empties)
+            if (t.empties[code] != empties)
                 continue;
 
             int cells[9]{};
@@ -89,38 +98,56 @@ constexpr scoretable scoreallboards()
                 asotherseesit += digitfor(cells[i], other) * place[i];
             }
 
+            int filled = 9 - empties;
             if (firstline(cells) == mover) {
                 t.score[code] = linescore;
-                continue;
-            }
-            int filled = 9 - empties;
-            if (filled == 9) {
+            } else if (filled == 9) {
                 t.score[code] = 0;
-                continue;
-            }
-
-            // Only the first negative share is forgiven, so replies must be
-            // taken in square order.
-            int total = 0;
-            bool firstnegative = true;
-            for (int i = 0; i < 9; ++i) {
-                if (cells[i] != emptycell)
-                    continue;
-                int reply = asotherseesit - (emptydigit - owndigit) * place[i];
-                int r = t.score[reply] / filled;
-                if (r < 0 && firstnegative) {
-                    firstnegative = false;
-                    r = 0;
+            } else {
+                // Only the first negative share is forgiven, so replies must
+                // be taken in square order.
+                int total = 0;
+                bool firstnegative = true;
+                for (int i = 0; i < 9; ++i) {
+                    if (cells[i] != emptycell)
+                        continue;
+                    int r = t.score[asotherseesit - (emptydigit - owndigit) * place[i]] / filled;
+                    if (r < 0 && firstnegative) {
+                        firstnegative = false;
+                        r = 0;
+                    }
+                    total -= r;
                 }
-                total -= r;
+                t.score[code] = total;
             }
-            t.score[code] = total;
         }
     }
     return t;
 }
 
-constexpr scoretable scores = scoreallboards();
+constexpr scoretable keepscores(const tablework &t)
+{
+    scoretable kept{};
+    for (int code = 0; code < boards; ++code)
+        kept.score[code] = t.score[code];
+    return kept;
+}
+
+// Rows are filled from full boards towards emptier ones, so that the score of
+// every reply is in the table before a board that needs it.  The work is
+// split into stages, each its own constant evaluation, only because clang
+// caps the steps of one evaluation (1,048,576 by default) and the whole table
+// takes over two million; the largest stage, three empty cells, takes about
+// 630,000.  Optimised builds keep only the final table.  The board with
+// nothing on it is never filled: no placement can leave it, and its rule
+// would divide by zero pieces.
+constexpr tablework counted = countempties();
+constexpr tablework stage1 = scorelayers(counted, 0, 1);
+constexpr tablework stage2 = scorelayers(stage1, 2, 2);
+constexpr tablework stage3 = scorelayers(stage2, 3, 3);
+constexpr tablework stage4 = scorelayers(stage3, 4, 4);
+constexpr tablework stage5 = scorelayers(stage4, 5, 8);
+constexpr scoretable scores = keepscores(stage5);
 
 } // namespace
 

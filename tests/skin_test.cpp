@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -533,6 +534,18 @@ TEST_F(SkinTest, MissingConfiguration)
               "ENTERED loadskin\nSkin name:nosuch\nNow making string\n"
               "So full path is:skins/nosuch/config.txt\n"
               "Unable to open 'skins/nosuch/config.txt'\n");
+}
+
+// A configuration that opens but cannot be read must not be read forever.
+TEST_F(SkinTest, UnreadableConfigurationEndsTheReading)
+{
+    mkdir("skins/folder", 0755);
+    mkdir("skins/folder/config.txt", 0755);
+    Load l = load("folder");
+    EXPECT_FALSE(l.ok);
+    EXPECT_TRUE(has(l.out, "We opened the file!\nJust read in:\n'=' is at position:-1\n"
+                           "totalcnt=25 cnt=0\n\nCounts didn't match\n"))
+        << l.out.substr(0, 400);
 }
 
 // With CRLF line ends every value carries a carriage return, so each line

@@ -292,7 +292,9 @@ bool loadskin(const char *name)
 
     int cnt = 0;
     bool failed = false;
-    while (!failed && !feof(file)) {
+    // A read error never reaches the end of the file (config.txt may be a
+    // directory), so it ends the reading as well.
+    while (!failed && !feof(file) && !ferror(file)) {
         std::string line = readline(file);
         size_t eq = line.find('=');
         printf("Just read in:%s\n", line.c_str());

@@ -3,6 +3,11 @@
 # Sourced by every tests/program/*_test.sh; needs bash.
 
 set -u
+# PROGRAM_TRACE=1 traces every command with its time, to find a slow step.
+if [ -n "${PROGRAM_TRACE:-}" ]; then
+    PS4='+ $EPOCHREALTIME '
+    set -x
+fi
 
 for var in NOUGHTS_BIN NOUGHTS_FAKEMENU_BIN NOUGHTS_SOURCE_DIR NOUGHTS_FAKEMENU_LOG; do
     if [ -z "${!var:-}" ]; then
@@ -22,6 +27,7 @@ WAIT_SECS=${WAIT_SECS:-15}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-program.XXXXXX")
 FAILURES=0
 PIDS=()
+GAME=
 
 cleanup() {
     local pid
@@ -88,14 +94,16 @@ finished() {
     STATUS=$?
 }
 
-# waitline OUT LINE: waits until OUT holds LINE as a whole line.
+# running: whether the last game started is still running (bash reaps its
+# children as they end, so an ended one is gone for kill).
+running() {
+    [ -n "$GAME" ] && kill -0 "$GAME" 2>/dev/null
+}
+
+# waitline OUT LINE: waits until OUT holds LINE as a whole line; gives up
+# when the game has ended without printing it.
 waitline() {
-    local out=$1 line=$2 i
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        grep -q -x -F -- "$line" "$out" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
+    waitcount "$1" "$2" 1
 }
 
 # waitcount OUT LINE N: waits until LINE occurs at least N times in OUT.
@@ -103,9 +111,10 @@ waitcount() {
     local out=$1 line=$2 n=$3 i
     for ((i = 0; i < WAIT_SECS * 20; i++)); do
         [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ] && return 0
+        running || break
         sleep 0.05
     done
-    return 1
+    [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ]
 }
 
 # --- checks ---------------------------------------------------------------------
@@ -166,21 +175,36 @@ expect_block() {
 # --- X ----------------------------------------------------------------------------
 
 # startx: a private X server with a 24-bit screen bigger than the game's
-# window; exports DISPLAY.
+# window; exports DISPLAY.  Other test runs on the machine start servers of
+# their own, so the display number comes from this shell's process id, and a
+# number whose lock or socket (file or abstract) is already there, or whose
+# server finds one, is passed over.
 startx() {
-    local fifo="$WORK/displayfd" i
-    : >"$fifo"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
-    PIDS+=("$!")
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        if [ -s "$fifo" ] && grep -q '^[0-9]' "$fifo"; then
-            export DISPLAY=":$(head -n1 "$fifo")"
-            return 0
-        fi
-        sleep 0.05
+    local n try i xpid log="$WORK/xvfb.log"
+    for ((try = 0; try < 30; try++)); do
+        n=$((100 + ($$ + try * 37) % 800))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        grep -q -E "[ @]/tmp/\.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
+        Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >"$log" 2>&1 &
+        xpid=$!
+        for ((i = 0; i < WAIT_SECS * 20; i++)); do
+            kill -0 "$xpid" 2>/dev/null || break
+            if grep -q "already" "$log"; then
+                break
+            fi
+            if [ "$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null)" = "640 480" ] &&
+                ! grep -q "already" "$log"; then
+                PIDS+=("$xpid")
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill "$xpid" 2>/dev/null
+        wait "$xpid" 2>/dev/null
     done
-    echo "FAIL: Xvfb did not start" >&2
-    cat "$WORK/xvfb.log" >&2
+    echo "FAIL: no X server could be started" >&2
+    cat "$log" >&2
     exit 1
 }
 
@@ -192,6 +216,7 @@ findwindow() {
     for ((i = 0; i < WAIT_SECS * 20; i++)); do
         WIN=$(xdotool search --name '^Noughts and Crosses$' 2>/dev/null | head -n1)
         [ -n "$WIN" ] && break
+        running || return 1
         sleep 0.05
     done
     [ -n "$WIN" ] || return 1

@@ -119,6 +119,24 @@ expect_order "$what" "$out" "In the Default font part, opps" "Well I tried loads
 expect_no_line "$what" "$out" "Unable to load a font at all"
 expect_goodbye_last "$what" "$out"
 
+# --- SDL cannot start ---------------------------------------------------------------
+# Before the exit handler is registered: status 1 with SDL's reason, and
+# neither the handler's line nor the menu, even in the build that has one.
+dir=$(gamedir nosdl)
+rm -f "$NOUGHTS_FAKEMENU_LOG"
+for bin in "$NOUGHTS_BIN" "$NOUGHTS_FAKEMENU_BIN"; do
+    out="$WORK/nosdl-$(basename "$bin").out"
+    SDL_VIDEODRIVER=nosuchdriver start "$bin" "$dir" "$out"
+    finished "$GAME"
+    what="no video driver, $(basename "$bin")"
+    expect_status "$what" 1 "$STATUS" "$out"
+    [ "$(head -n1 "$out")" = "Starting up VEP." ] || fail "$what: first line is not 'Starting up VEP.'"
+    last=$(tail -n1 "$out")
+    [[ "$last" == "Couldn't initialize SDL: "?* ]] || { fail "$what: last line '$last' is not SDL's failure"; show "$out"; }
+    [ "$(wc -l <"$out")" -eq 2 ] || { fail "$what: more than the two lines"; show "$out"; }
+done
+[ ! -e "$NOUGHTS_FAKEMENU_LOG" ] || fail "no video driver: the menu ran before the exit handler was registered"
+
 # --- the hand-over to the menu ------------------------------------------------
 menudir=$(cd "$(dirname "$NOUGHTS_FAKEMENU_BIN")" && pwd -P)
 

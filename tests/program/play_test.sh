@@ -149,6 +149,10 @@ grep -q "Width: 320$" <<<"$geometry" && grep -q "Height: 240$" <<<"$geometry" ||
 [ "$(xdotool getwindowname "$WIN")" = "Noughts and Crosses" ] || fail "window title is '$(xdotool getwindowname "$WIN")'"
 
 # The opening screen: an empty board, no figures yet, the first side selected.
+# Backspace (button 9) means nothing but is reported, once the opening
+# screen is up.
+keys BackSpace
+waitcount "$out" "The 9 key was pressed!" 1 || fail "Backspace (button 9) not reported"
 sleep 0.3
 shot "$WORK/open"
 expect_board "opening screen" "$WORK/open" "---------"
@@ -166,7 +170,7 @@ done
 CUR=4
 play 1 4 0 3 2
 keys "${KEYS[@]}" BackSpace
-waitline "$out" "The 9 key was pressed!" || fail "Backspace (button 9) not reported"
+waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace (button 9) not reported"
 got=$(sed -n 's/^Going to://p' "$out" | tr '\n' ' ')
 [ "$got" = "${GOING[*]} " ] || fail "win game: cursor went to '$got', wanted '${GOING[*]} '"
 expect_order "win game" "$out" "From Sqr:4" "Moving:0" "Going to:1" "-------------------"
@@ -183,7 +187,7 @@ expect_figures "win game" "$WORK/win" 1 0 0
 play 0 4 2 1 7 6 3 5 8
 first=${#GOING[@]}
 keys "${KEYS[@]}" BackSpace
-waitcount "$out" "The 9 key was pressed!" 2 || fail "second Backspace not reported"
+waitcount "$out" "The 9 key was pressed!" 3 || fail "third Backspace not reported"
 got=$(sed -n 's/^Going to://p' "$out" | tail -n "$first" | tr '\n' ' ')
 [ "$got" = "${GOING[*]} " ] || fail "draw game: cursor went to '$got', wanted '${GOING[*]} '"
 expect_no_line "draw game" "$out" "Somehow managed to pick a used square!"

@@ -29,9 +29,14 @@ FAILURES=0
 PIDS=()
 GAME=
 
+# Ends what is still running: a game (the child of its timeout) at once,
+# since a failure screen would sit out a polite request, then the rest.
 cleanup() {
-    local pid
+    local pid child
     for pid in "${PIDS[@]}"; do
+        for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
+            kill -KILL "$child" 2>/dev/null
+        done
         kill "$pid" 2>/dev/null
     done
     for pid in "${PIDS[@]}"; do
@@ -83,15 +88,21 @@ gamedir() {
 start() {
     local bin=$1 dir=$2 out=$3
     shift 3
-    (cd "$dir" && exec timeout "$RUN_TIMEOUT" "$bin" "$@" >"$out" 2>"$out.err") &
+    (cd "$dir" && exec timeout -k 5 "$RUN_TIMEOUT" "$bin" "$@" >"$out" 2>"$out.err") &
     GAME=$!
     PIDS+=("$GAME")
 }
 
-# finished PID: waits for the run and sets STATUS to its exit status.
+# finished PID: waits for the run and sets STATUS to its exit status; the
+# process is then no longer one of ours to end.
 finished() {
+    local pid kept=()
     wait "$1"
     STATUS=$?
+    for pid in "${PIDS[@]}"; do
+        [ "$pid" = "$1" ] || kept+=("$pid")
+    done
+    PIDS=("${kept[@]}")
 }
 
 # running: whether the last game started is still running (bash reaps its

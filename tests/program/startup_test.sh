@@ -175,7 +175,7 @@ expect_menu "$what" "$out"
 rm -rf "$dir/skins" "$dir/quib.ttf"
 rm -f "$NOUGHTS_FAKEMENU_LOG"
 out="$WORK/menu-fatal.out"
-(set -o pipefail; cd "$dir" && timeout "$RUN_TIMEOUT" "$NOUGHTS_FAKEMENU_BIN" 2>"$out.err" | cat >"$out")
+(set -o pipefail; cd "$dir" && timeout -k 5 "$RUN_TIMEOUT" "$NOUGHTS_FAKEMENU_BIN" 2>"$out.err" | cat >"$out")
 STATUS=$?
 what="fatal end with the menu present, output piped"
 expect_status "$what" 0 "$STATUS" "$out"

@@ -27,7 +27,9 @@ void waitforstart(const char *each)
     bool started = false;
     SDL_Event event;
     while (!started) {
-        waitpad(&event);
+        // A failed wait fills in no event: nothing to look at.
+        if (!waitpad(&event))
+            continue;
         do {
             if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == 8) {
                 if (each)

@@ -330,12 +330,12 @@ TEST_F(TurnTest, RandomComputerPlaysTheListEntryItsSeedSelects)
         }
         // Beyond the list: taken squares, never to be played.
         int taken = 0;
-        while (whatswhere[taken] == 1)
+        while (taken < 8 && whatswhere[taken] == 1)
             taken++;
         for (size_t i = list.size(); i < 9; i++)
             aisqrs[i] = taken;
         sqrsleft = int(list.size()) - 1;
-        // Against a pick from a fixed seed.
+        // A pick without a fresh seed would follow this one.
         srand(1);
 
         Uint32 from = SDL_GetTicks();

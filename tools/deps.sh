@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps imagemagick procps
+  xvfb xdotool x11-utils x11-apps imagemagick procps gcc libx11-dev
   valgrind clang-14 libclang-rt-14-dev
 )
 missing=()

@@ -16,10 +16,12 @@
 // Environment:
 //   NOUGHTS_SOURCE_DIR  the repository (quib.ttf, skins/default); defaults to
 //                       the directory this file was compiled from, ../..
-//   NOUGHTS_FUZZ_FIFO   when set, the skin also holds a named pipe "pipe.png"
-//                       (off by default: opening it for reading blocks, which
-//                       libFuzzer reports as a timeout on the first input
-//                       naming it)
+//   NOUGHTS_FUZZ_FIFO   when set, the skin also holds a named pipe "pipe.png".
+//                       Off by default: opening it for reading waits for a
+//                       writer, and libFuzzer's own timer signal breaks that
+//                       wait (the open fails with EINTR) before -timeout can
+//                       call it a hang, so each input naming it only runs
+//                       slowly.  tests/badfiles_test.cpp covers the pipe.
 //   NOUGHTS_FUZZ_SCRATCH where the scratch directory is made; defaults to
 //                       /dev/shm, or /tmp where that is missing.  The
 //                       directory is removed when the process exits normally.
@@ -164,10 +166,39 @@ void removescratch()
         nftw(scratch.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// The fixture makes the process change directory before libFuzzer reads its
+// arguments: paths given relative to where the run started, the program's
+// own included (fork and jobs modes start it again), are made absolute.
+void absolutepaths(int argc, char **argv)
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        return;
+    if (char *self = realpath("/proc/self/exe", nullptr))
+        argv[0] = self;
+    static const char *const pathflags[] = {"-dict=", "-artifact_prefix=", "-exact_artifact_path=",
+                                            "-seed_inputs=@"};
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        size_t at = 0;
+        if (arg[0] == '-') {
+            at = std::string::npos;
+            for (const char *flag : pathflags)
+                if (arg.compare(0, strlen(flag), flag) == 0)
+                    at = strlen(flag);
+        }
+        if (at == std::string::npos || at >= arg.size() || arg[at] == '/')
+            continue;
+        arg.insert(at, std::string(cwd) + "/");
+        argv[i] = strdup(arg.c_str());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    absolutepaths(*argc, *argv);
     // With -jobs this process only starts the fuzzing processes and gathers
     // their logs in the directory it was started in: it needs no skin, and
     // must not leave that directory.

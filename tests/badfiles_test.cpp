@@ -290,6 +290,7 @@ TEST_F(BadFiles, OddFileNames)
     writefile("skins/tiny/bg=1.bmp", bmp);
     writefile("skins/tiny/my font=1.ttf", ttf);
     writefile("skins/tiny/\t.bmp", bmp);
+    writefile("skins/tiny/100%s%n.ttf", ttf);
     struct {
         char key;
         const char *value;
@@ -304,6 +305,7 @@ TEST_F(BadFiles, OddFileNames)
         {'c', "back ground.bmp", true},
         {'c', "bg.bmp ", false},
         {'y', "my font=1.ttf", true},
+        {'y', "100%s%n.ttf", true},
         {'y', "\xe9t\xe9\xff.bmp", true},  // opens; not a font
     };
     for (auto &c : cases) {
@@ -321,6 +323,32 @@ TEST_F(BadFiles, OddFileNames)
             font = nullptr;
         }
     }
+}
+
+// A font line after 25 accepted lines may fail without failing the load;
+// its path is then opened all the same, and falls back to quib.ttf.  A '%'
+// in that path must not reach a printf-style format: SDL_ttf 2.0.11's
+// TTF_OpenFont passes its "Couldn't open PATH" message to SDL_SetError as
+// the format.  Run in a child, since today the load crashes.
+TEST_F(BadFiles, MissingFontWithPercentInItsNameFallsBack)
+{
+    GTEST_SKIP() << "openfont() in src/skin/skin.cpp hands a path that does not open to "
+                    "TTF_OpenFont, which crashes in SDL_SetError on a '%' in it; "
+                    "skip TTF_OpenFont when the file does not open";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<std::string> file = lines;
+    file.push_back("y=%s%s%s%s%n.ttf");
+    writeconfig("tiny", file);
+    const int quibheight = fontheight("quib.ttf", 18);
+    EXPECT_EXIT(
+        {
+            Load l = load("tiny");
+            bool fellback = l.ok && has(l.out, "Unable to load desired font line\n") &&
+                            has(l.out, "In the Default font part, opps\n") && font &&
+                            TTF_FontHeight(font) == quibheight;
+            exit(fellback ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------- pipes

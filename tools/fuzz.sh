@@ -43,10 +43,19 @@ trap 'rm -rf "$NOUGHTS_FUZZ_SCRATCH"' EXIT
 
 # Every input kept from an earlier finding must still load or be refused.
 shopt -s nullglob
-regressions=("$root"/tools/fuzz/regressions/*)
-if (( ${#regressions[@]} )); then
-  echo "== replaying ${#regressions[@]} regression input(s)"
-  "$build/fuzz_skin" -timeout=20 "${regressions[@]}" 2>&1 | tail -n 3 || echo "== a regression input fails"
+failing=()
+for input in "$root"/tools/fuzz/regressions/*; do
+  if ! "$build/fuzz_skin" -timeout=20 "$input" >"$build/regression.log" 2>&1; then
+    failing+=("$(basename "$input")")
+    grep -m1 -E '^SUMMARY|ERROR' "$build/regression.log" | sed "s|^|   $(basename "$input"): |"
+  fi
+done
+echo "== regression inputs: ${#failing[@]} failing${failing:+: ${failing[*]}}"
+# A known fault still present would stop every process within minutes:
+# fuzz past it.
+if [[ " ${failing[*]} " == *" font-percent-path "* ]]; then
+  echo "   (fuzzing with '%' masked in font lines while font-percent-path fails)"
+  export NOUGHTS_FUZZ_MASK_FONT_PERCENT=1
 fi
 
 # Independent processes sharing one corpus directory: in this target fork

@@ -295,6 +295,10 @@ const BadLine badlines[] = {
     {"x_missing", 'x', "missing.bmp"},
     {"y_missing", 'y', "missing.ttf"},
     {"z_short", 'z', ""}, {"z_long", 'z', "+"},
+    // Names that must not reach a printf-style format anywhere.
+    {"a_percent", 'a', "%s%s%n%s.bmp"},
+    {"c_percent", 'c', "%s%s%n%s.bmp"},
+    {"y_percent", 'y', "%s%s%n%s.ttf"},
     // Only the length of a fixed value is tested, so an empty one fails too.
     {"e_empty", 'e', "-"},
 };
@@ -706,6 +710,22 @@ TEST_F(SkinTest, FileThatIsNoFontFallsBackToQuib)
     Load l = load("tiny");
     EXPECT_TRUE(l.ok) << l.out;
     EXPECT_TRUE(has(l.out, "Trying to open font:skins/tiny/bg.bmp\nAt size:12\n"
+                           "In the Default font part, opps\n"))
+        << l.out;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(TTF_FontHeight(font), fontheight("quib.ttf", 18));
+}
+
+// A failing font line after 25 good ones still names the font to open.
+TEST_F(SkinTest, MissingFontWithPercentInItsNameFallsBack)
+{
+    std::vector<std::string> file = lines;
+    file.push_back("y=%s%s%s%s%n.ttf");
+    writeconfig("tiny", file);
+    Load l = load("tiny");
+    EXPECT_TRUE(l.ok);
+    EXPECT_TRUE(has(l.out, "Unable to load desired font line\n\ntotalcnt=25 cnt=25\n\nCounts matched\n"
+                           "Trying to open font:skins/tiny/%s%s%s%s%n.ttf\nAt size:12\n"
                            "In the Default font part, opps\n"))
         << l.out;
     ASSERT_NE(font, nullptr);

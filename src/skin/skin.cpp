@@ -245,7 +245,10 @@ static void openfont()
 {
     printf("Trying to open font:%s\n", fontpath.c_str());
     printf("At size:%i\n", fontsize);
-    font = TTF_OpenFont(fontpath.c_str(), fontsize);
+    // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
+    // as a format, so a path with a '%' that does not open would crash it:
+    // only a file that opens goes to TTF_OpenFont.
+    font = fileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : nullptr;
     if (font)
         return;
     printf("In the Default font part, opps\n");

@@ -15,6 +15,17 @@
 
 namespace {
 
+#ifdef NOUGHTS_SANITIZED
+// The sanitizers run every check many times slower, and hold freed memory
+// back on purpose, so there the run is shorter and LeakSanitizer, not the
+// resident size, tells of leaks.
+const int gamesperpair = 100;
+const bool measurememory = false;
+#else
+const int gamesperpair = 2500;
+const bool measurememory = true;
+#endif
+
 // The message screen types with a pause after each character and then waits
 // for Start; answering every pause with a Start press lets it go on at once.
 void pressstart(Uint32)
@@ -115,9 +126,9 @@ TEST(Soak, TenThousandGamesOfContinuousPlayKeepMemoryFlat)
             if (p == 0) {
                 lowest = std::min(lowest, playgames(100));
                 afterfirsthundred = residentkb();
-                lowest = std::min(lowest, playgames(2400));
+                lowest = std::min(lowest, playgames(gamesperpair - 100));
             } else {
-                lowest = std::min(lowest, playgames(2500));
+                lowest = std::min(lowest, playgames(gamesperpair));
             }
             aionly = false;
             while (happening)
@@ -127,6 +138,8 @@ TEST(Soak, TenThousandGamesOfContinuousPlayKeepMemoryFlat)
     }
 
     EXPECT_GE(lowest, 0);
+    if (!measurememory)
+        return;
     EXPECT_GT(xwins + owins, 1000) << "random play should have won over a thousand games";
     // A game that leaked even one small surface would add megabytes here.
     EXPECT_LT(atend - afterfirsthundred, 2048) << "resident size grew from " << afterfirsthundred

@@ -245,6 +245,9 @@ static void openfont()
 {
     printf("Trying to open font:%s\n", fontpath.c_str());
     printf("At size:%i\n", fontsize);
+    // A second successful load would otherwise lose the first one's font.
+    if (font)
+        TTF_CloseFont(font);
     // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
     // as a format, so a path with a '%' that does not open would crash it:
     // only a file that opens goes to TTF_OpenFont.

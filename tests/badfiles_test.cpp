@@ -329,12 +329,9 @@ TEST_F(BadFiles, OddFileNames)
 // its path is then opened all the same, and falls back to quib.ttf.  A '%'
 // in that path must not reach a printf-style format: SDL_ttf 2.0.11's
 // TTF_OpenFont passes its "Couldn't open PATH" message to SDL_SetError as
-// the format.  Run in a child, since today the load crashes.
+// the format.  Run in a child, so that a crash fails this test alone.
 TEST_F(BadFiles, MissingFontWithPercentInItsNameFallsBack)
 {
-    GTEST_SKIP() << "openfont() in src/skin/skin.cpp hands a path that does not open to "
-                    "TTF_OpenFont, which crashes in SDL_SetError on a '%' in it; "
-                    "skip TTF_OpenFont when the file does not open";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::vector<std::string> file = lines;
     file.push_back("y=%s%s%s%s%n.ttf");

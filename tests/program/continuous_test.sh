@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# Continuous play between two searching computers in a real window, set up
+# and run from the keyboard as a person does it: the first game is a draw,
+# so the typed-out message screen follows and holds the game until Start;
+# Start brings the next game; L lets that game finish and stops there.
+source "$(dirname "$0")/lib.sh"
+
+# Two games with their real pauses and the typed message: well over the
+# usual run time.
+RUN_TIMEOUT=120
+startx
+
+dir=$(gamedir continuous)
+S="$dir/skins/default"
+
+# The searching computer against itself, the first side (first piece) to
+# move: always this game, a draw.
+GAMEMOVES=(4 8 2 6 7 1 0 3 5)
+
+# --- the board as the skin draws it ---------------------------------------------
+cfg() { sed -n "s/^$1[^=]*=//p" "$S/config.txt" | head -n1; }
+nums() {
+    local IFS=, v
+    for v in $1; do printf '%d ' "$((10#$v))"; done
+}
+read -r -a SQ <<<"$(nums "$(cfg o)")"
+read -r SW SH <<<"$(nums "$(cfg p)")"
+read -r -a CLIPO <<<"$(nums "$(cfg m)")"
+read -r -a CLIPX <<<"$(nums "$(cfg n)")"
+ALPHA="#$(cfg e | tr -d ,)"
+BX=${SQ[0]} BY=${SQ[1]} BX2=0 BY2=0
+for ((s = 0; s < 9; s++)); do
+    x=${SQ[2 * s]} y=${SQ[2 * s + 1]}
+    ((x < BX)) && BX=$x
+    ((y < BY)) && BY=$y
+    ((x + SW > BX2)) && BX2=$((x + SW))
+    ((y + SH > BY2)) && BY2=$((y + SH))
+done
+BW=$((BX2 - BX)) BH=$((BY2 - BY))
+
+# expected K: the board after the first K moves of the game, the last of them
+# under the red cursor, as K.png cropped to the board (made once).
+expected() {
+    local k=$1 name="$WORK/expected-$1" s i clip args=()
+    [ -e "$name.png" ] && return
+    for ((i = 0; i < k; i++)); do
+        s=${GAMEMOVES[i]}
+        if ((i % 2)); then clip=("${CLIPX[@]}"); else clip=("${CLIPO[@]}"); fi
+        if ((i == k - 1)); then
+            args+=(\( -size "${SW}x${SH}" xc:red \) -geometry "+${SQ[2 * s]}+${SQ[2 * s + 1]}" -composite)
+        fi
+        args+=(\( "$S/$(cfg b)" -crop "${clip[2]}x${clip[3]}+${clip[0]}+${clip[1]}" +repage
+            -fuzz 3% -transparent "$ALPHA" \) -geometry "+${SQ[2 * s]}+${SQ[2 * s + 1]}" -composite)
+    done
+    convert "$S/$(cfg a)" "${args[@]}" -crop "${BW}x${BH}+${BX}+${BY}" +repage "$name.png"
+}
+
+# shows NAME K: whether the screenshot's board shows the first K moves.
+shows() {
+    local diff
+    expected "$2"
+    convert "$1.png" -crop "${BW}x${BH}+${BX}+${BY}" +repage "$1-board.png"
+    diff=$(compare -metric AE -fuzz 4% "$WORK/expected-$2.png" "$1-board.png" null: 2>&1)
+    [ "$diff" = 0 ]
+}
+
+# movesshown NAME: how many moves of the game the screenshot's board shows
+# (1 to 9), or nothing when it shows no position of the game.  The fuzz
+# allows for the screen's 16 bits; a wrong or missing piece differs by
+# hundreds of pixels.
+movesshown() {
+    local k
+    for ((k = 1; k <= 9; k++)); do
+        shows "$1" "$k" && { echo "$k"; return; }
+    done
+}
+
+# boardshot NAME: a screenshot whose board is a position of the game; a
+# screenshot taken while a move is being drawn is taken again.  Sets SHOWN.
+boardshot() {
+    local try
+    for ((try = 0; try < 10; try++)); do
+        shot "$1"
+        SHOWN=$(movesshown "$1")
+        [ -n "$SHOWN" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# --- what the message screen shows ----------------------------------------------
+# rowcounts NAME X W: for every row of the screenshot, how many pixels of the
+# columns X to X+W-1 are white.
+rowcounts() {
+    convert "$1.png" -crop "$3x240+$2+0" +repage -depth 8 rgb:- | od -An -tu1 -v -w$(($3 * 3)) |
+        awk '{ n = 0; for (i = 1; i <= NF; i += 3) if ($i >= 240 && $(i + 1) >= 240 && $(i + 2) >= 240) n++; print n }'
+}
+
+# bandtops NAME: the first row of every run of rows with white pixels.
+bandtops() {
+    rowcounts "$1" 0 320 | awk '$1 > 0 && !inside { printf "%d ", NR - 1 } { inside = $1 > 0 }'
+}
+
+# typed NAME: whether the screen is the message screen with its last line
+# fully typed: white text on black, the last line reaching the right half.
+typed() {
+    local n
+    n=$(convert "$1.png" -depth 8 rgb:- | od -An -tu1 -v -w3 |
+        awk '!($1 == 0 && $2 == 0 && $3 == 0) && !($1 >= 240 && $2 >= 240 && $3 >= 240) { n++ } END { print n + 0 }')
+    [ "$n" -eq 0 ] && [ "$(bright "$1" 0 0 160 30)" -gt 0 ] && [ "$(bright "$1" 170 60 150 120)" -gt 0 ]
+}
+
+# messageshot NAME: waits for the message to be typed out to its end: the
+# screen unchanged for a second and a half (typing changes it ten times a
+# second) and showing the whole message.
+messageshot() {
+    local i last= now since=0
+    for ((i = 0; i < 8 * (WAIT_SECS + 30); i++)); do
+        running || return 1
+        shot "$1" || return 1
+        now=$(md5sum <"$1.rgb")
+        if [ "$now" != "$last" ]; then
+            last=$now
+            since=$(date +%s%N)
+        elif (($(date +%s%N) - since >= 1500000000)) && typed "$1"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- setting up: both sides the searching computer ---------------------------------
+out="$WORK/continuous.out"
+start "$NOUGHTS_BIN" "$dir" "$out"
+waitline "$out" "Well I tried loadskin" || { fail "the game did not start"; show "$out"; }
+findwindow || { fail "no game window"; show "$out"; finish; }
+# Up twice: human, random, searching; Right selects the other side.  The
+# first side stays the one to move first (Right again).  Backspace is
+# reported once the keys before it have been dealt with.
+keys Up Up Right Up Up Right BackSpace
+waitcount "$out" "The 9 key was pressed!" 1 || fail "setup keys not dealt with"
+
+# --- L: the first game --------------------------------------------------------------
+# The Backspace after L waits in the queue behind the first move and its pause.
+keys l BackSpace
+waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace after L not reported"
+if boardshot "$WORK/first"; then
+    ((SHOWN < 9)) || fail "first game: the board is full before the pauses are over (see first.png)"
+else
+    fail "first game: the board shows no position of the searching computers' game (see first.png)"
+fi
+
+# --- the draw brings the message screen -------------------------------------------------
+if ! messageshot "$WORK/message"; then
+    fail "no finished message screen after the first game (see message.png)"
+    show "$out"
+    finish
+fi
+what="message screen"
+# Three lines from the top, one line height apart, two empty lines, and the
+# last line; the font's line height is the step from the first to the second.
+read -r -a TOPS <<<"$(bandtops "$WORK/message")"
+if [ "${#TOPS[@]}" -ne 4 ]; then
+    fail "$what: ${#TOPS[@]} lines of text (from rows ${TOPS[*]}), wanted 4 (see message.png)"
+else
+    h=$((TOPS[1] - TOPS[0]))
+    ((TOPS[0] < h / 2 && h >= 10 && h <= 40)) ||
+        fail "$what: first line at row ${TOPS[0]}, line height $h (see message.png)"
+    for pair in "2 2" "3 5"; do
+        set -- $pair
+        want=$((TOPS[0] + $2 * h))
+        ((TOPS[$1] >= want - 2 && TOPS[$1] <= want + 2)) ||
+            fail "$what: line $(($1 + 1)) starts at row ${TOPS[$1]}, wanted about $want (height $h, see message.png)"
+    done
+    # Each line starts at the left edge.
+    for ((i = 0; i < 4; i++)); do
+        n=$(bright "$WORK/message" 0 "${TOPS[i]}" 4 "$h")
+        [ "$n" -gt 0 ] || fail "$what: line $((i + 1)) does not start at the left edge (see message.png)"
+    done
+    # Nothing between the third line and the last, nor under the last.
+    n=$(bright "$WORK/message" 0 $((TOPS[0] + 3 * h)) 320 $((TOPS[3] - TOPS[0] - 3 * h - 1)))
+    [ "$n" -eq 0 ] || fail "$what: $n white pixels in the two empty lines (see message.png)"
+    n=$(bright "$WORK/message" 0 $((TOPS[3] + h)) 320 $((240 - TOPS[3] - h)))
+    [ "$n" -eq 0 ] || fail "$what: $n white pixels under the last line (see message.png)"
+    n=$(bright "$WORK/message" 0 "${TOPS[3]}" 320 "$h")
+    [ "$n" -gt 300 ] || fail "$what: only $n white pixels in '(Press Start to continue)' (see message.png)"
+fi
+[ "$(pixel "$WORK/message" 319 239)" = 000000 ] || fail "$what: bottom-right corner is not black"
+
+# Only Start ends it: keys, a quit request and closing the window are lost.
+# The quit request goes to the game itself: its timeout, asked, would end
+# it a few seconds later.
+wmclose "$WIN"
+kill -TERM "$(pgrep -P "$GAME")"
+keys space a b x y l BackSpace Up Left
+# Nothing reports that these were dropped; give the game time to act on them
+# wrongly before looking.
+sleep 1
+if ! running; then
+    fail "$what: ended without Start"
+    show "$out"
+    finish
+fi
+shot "$WORK/held"
+[ "$(md5sum <"$WORK/held.rgb")" = "$(md5sum <"$WORK/message.rgb")" ] ||
+    fail "$what: the screen changed without Start (see held.png)"
+expect_count "$what" "$out" "The 9 key was pressed!" 2
+expect_no_line "$what" "$out" "User pressed Start, exiting"
+
+# --- Start: the next game ---------------------------------------------------------------
+# The side that moved last, the first side, opens again, so the game is the
+# same one.  The dropped keys must not turn up now: this Backspace is the
+# third report, not a later one.
+keys Return BackSpace
+waitcount "$out" "The 9 key was pressed!" 3 || fail "Backspace after Start not reported"
+if boardshot "$WORK/second"; then
+    ((SHOWN < 9)) || fail "second game: the board is full before the pauses are over (see second.png)"
+else
+    fail "after Start: the board shows no position of the next game (see second.png)"
+fi
+expect_count "after Start" "$out" "The 9 key was pressed!" 3
+expect_no_line "after Start" "$out" "User pressed Start, exiting"
+
+# --- L: this game plays to its end, then setup mode without a message -------------------
+keys l
+what="L during the second game"
+for ((i = 0; i < 4 * (WAIT_SECS + 15); i++)); do
+    running || break
+    shot "$WORK/last"
+    shows "$WORK/last" 9 && break
+    sleep 0.25
+done
+if shows "$WORK/last" 9; then
+    # No message screen and no third game comes: the board stays as it is.
+    sleep 1
+    shot "$WORK/after"
+    shows "$WORK/after" 9 ||
+        fail "$what: the finished game did not stay on the screen (see after.png)"
+else
+    fail "$what: the game did not play to its end (see last.png)"
+fi
+
+keys Return
+finished "$GAME"
+expect_status "Start" 0 "$STATUS" "$out"
+expect_count "Start" "$out" "User pressed Start, exiting" 1
+expect_order "Start" "$out" "User pressed Start, exiting" "Good bye world, VEP quitting!"
+expect_goodbye_last "Start" "$out"
+
+finish

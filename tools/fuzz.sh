@@ -51,17 +51,12 @@ for input in "$root"/tools/fuzz/regressions/*; do
   fi
 done
 echo "== regression inputs: ${#failing[@]} failing${failing:+: ${failing[*]}}"
-# A known fault still present would stop every process within minutes:
-# fuzz past it.
-if [[ " ${failing[*]} " == *" font-percent-path "* ]]; then
-  echo "   (fuzzing with '%' masked in font lines while font-percent-path fails)"
-  export NOUGHTS_FUZZ_MASK_FONT_PERCENT=1
-fi
 
 # Independent processes sharing one corpus directory: in this target fork
 # mode spends more on starting jobs than on inputs.  A process that finds
 # something stops; the others go on.
 rm -f "$build"/fuzz-*.log
+touch "$build/fuzz.start"
 echo "== fuzzing for ${seconds}s with $workers process(es); logs in $build/fuzz-N.log"
 set +e
 "$build/fuzz_skin" "$build/corpus" "$root/tools/fuzz/corpus" \
@@ -82,11 +77,11 @@ for log in "$build"/fuzz-*.log; do
   total=$(( total + ${runs:-0} ))
 done
 echo "== $total executions in all; corpus $(ls "$build/corpus" | wc -l) inputs"
-findings=("$build"/findings/*)
+mapfile -t findings < <(find "$build/findings" -type f -newer "$build/fuzz.start")
 if (( ${#findings[@]} )); then
-  echo "== ${#findings[@]} finding(s) in $build/findings:"
+  echo "== ${#findings[@]} new finding(s) in $build/findings:"
   ls -l "${findings[@]}"
   echo "   replay one with: NOUGHTS_FUZZ_VERBOSE=1 $build/fuzz_skin FILE"
 else
-  echo "== no findings"
+  echo "== no new findings"
 fi

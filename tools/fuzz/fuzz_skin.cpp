@@ -25,12 +25,6 @@
 //   NOUGHTS_FUZZ_SCRATCH where the scratch directory is made; defaults to
 //                       /dev/shm, or /tmp where that is missing.  The
 //                       directory is removed when the process exits normally.
-//   NOUGHTS_FUZZ_MASK_FONT_PERCENT  when set, '%' in y lines becomes '+'.
-//                       SDL_ttf 2.0.11's TTF_OpenFont hands its "Couldn't
-//                       open PATH" message to SDL_SetError as a format, so a
-//                       font path with '%' that will not open crashes it
-//                       (tools/fuzz/regressions/font-percent-path); the mask
-//                       lets a run look past that until the loader avoids it.
 //   NOUGHTS_FUZZ_VERBOSE when set, the loader's narration stays on stdout
 //                       (for replaying one input)
 #include "render/render.h"
@@ -39,7 +33,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -159,7 +152,6 @@ void makefixture()
 }
 
 std::string scratch;
-bool maskfontpercent;
 
 int removeentry(const char *path, const struct stat *, int, struct FTW *)
 {
@@ -237,7 +229,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     }
     atexit(removescratch);
     makefixture();
-    maskfontpercent = getenv("NOUGHTS_FUZZ_MASK_FONT_PERCENT") != nullptr;
     // The loader narrates every line; at millions of inputs that is the cost
     // of the run.  libFuzzer reports on stderr.
     if (!getenv("NOUGHTS_FUZZ_VERBOSE") && !freopen("/dev/null", "w", stdout))
@@ -247,17 +238,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string config(reinterpret_cast<const char *>(data), size);
-    if (maskfontpercent) {
-        for (size_t line = 0; line < config.size(); line = config.find('\n', line) + 1) {
-            size_t end = std::min(config.find('\n', line), config.size());
-            if (config[line] == 'y')
-                std::replace(config.begin() + line, config.begin() + end, '%', '+');
-            if (end == config.size())
-                break;
-        }
-    }
-    put("skins/f/config.txt", config);
+    put("skins/f/config.txt", std::string(reinterpret_cast<const char *>(data), size));
     if (loadskin("f") && font) {
         // The font a load leaves is the one every score is drawn with: make
         // it draw once, so that a file that opens but cannot render is found

@@ -357,9 +357,6 @@ TEST_F(BadFiles, MissingFontWithPercentInItsNameFallsBack)
 // suite; the alarm is no measure of speed.
 TEST_F(BadFiles, NamedPipeDoesNotHangTheLoad)
 {
-    GTEST_SKIP() << "loadskin blocks in fopen() of a named pipe (fileopens in src/skin/skin.cpp, "
-                    "IMG_Load via load_image in src/render/image.cpp, TTF_OpenFont): refuse "
-                    "anything that is not a regular file or a directory before opening it";
     mkfifo("skins/tiny/pipe.png", 0644);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (char key : {'a', 'c', 'y'}) {
@@ -373,6 +370,15 @@ TEST_F(BadFiles, NamedPipeDoesNotHangTheLoad)
             },
             testing::ExitedWithCode(0), "");
     }
+    // The configuration file itself.
+    mkdir("skins/piped", 0755);
+    mkfifo("skins/piped/config.txt", 0644);
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            exit(loadskin("piped") ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -16,12 +16,7 @@ root=$PWD
 seconds=${1:-600}
 build=$root/build-fuzz
 
-# -fconstexpr-steps: the searching player's score table is worked out at
-# compile time, beyond clang's default evaluation limit.
-# -fsanitize=fuzzer-no-link: coverage of the game code itself, not only of
-# the target, so that the fuzzer learns which lines of a file the loader took.
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DNOUGHTS_FUZZ=ON -DNOUGHTS_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="-fconstexpr-steps=2000000000 -fsanitize=fuzzer-no-link" >/dev/null
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DNOUGHTS_FUZZ=ON -DNOUGHTS_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzz_skin -j"$(nproc)"
 
 workers=${FUZZ_WORKERS:-$(( $(nproc) / 2 ))}

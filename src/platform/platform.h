@@ -15,6 +15,11 @@ void keytopad(SDL_Event *event);
 int pollpad(SDL_Event *event);
 int waitpad(SDL_Event *event);
 
+// False when path names a named pipe, socket or device: opening one from a
+// skin could hold the game up for ever.  True for anything else, a missing
+// file included, whose open then fails in the ordinary way.
+bool safetoopen(const char *path);
+
 // Changes to the menu's directory and replaces the process with the menu
 // program.  Returns only when the menu cannot be run.
 void runmenu();

@@ -1,6 +1,7 @@
 // skin.cpp -- reads a skin's config.txt into the skin state
 #include "skin/skin.h"
 
+#include "platform/platform.h"
 #include "render/render.h"
 
 #include <cstdio>
@@ -67,7 +68,7 @@ static std::string readline(FILE *file)
 
 static bool fileopens(const std::string &path)
 {
-    FILE *f = fopen(path.c_str(), "r");
+    FILE *f = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : nullptr;
     if (!f)
         return false;
     fclose(f);
@@ -289,7 +290,7 @@ bool loadskin(const char *name)
     std::string path = skindir + "config.txt";
     printf("So full path is:%s\n", path.c_str());
 
-    FILE *file = fopen(path.c_str(), "r");
+    FILE *file = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : nullptr;
     if (!file) {
         printf("Unable to open '%s'\n", path.c_str());
         return false;

@@ -24,24 +24,6 @@
 
 namespace {
 
-struct Load {
-    bool ok;
-    std::string out;
-};
-
-Load load(const std::string &name)
-{
-    testing::internal::CaptureStdout();
-    bool ok = loadskin(name.c_str());
-    fflush(stdout);
-    return {ok, testing::internal::GetCapturedStdout()};
-}
-
-bool has(const std::string &out, const std::string &text)
-{
-    return out.find(text) != std::string::npos;
-}
-
 std::string slurp(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -40,15 +40,6 @@ bool is(SDL_Color c, SDL_Color want) { return samecolour(c, want.r, want.g, want
 
 SDL_Color squarecolour(int square) { return pixel(screen, sqx[square] + 25, sqy[square] + 25); }
 
-std::vector<Uint8> snapshot()
-{
-    SDL_LockSurface(screen);
-    const Uint8 *p = (const Uint8 *)screen->pixels;
-    std::vector<Uint8> copy(p, p + screen->pitch * screen->h);
-    SDL_UnlockSurface(screen);
-    return copy;
-}
-
 // The figure text at (x, y) exactly as the font renders it over the
 // background colour.
 void expectfigure(int x, int y, const char *text)

@@ -32,15 +32,6 @@ const SDL_Color FALLING = {0, 255, 255, 0}; // diag2, over 0-4-8
 bool is(SDL_Color c, SDL_Color want) { return samecolour(c, want.r, want.g, want.b); }
 bool white(SDL_Color c) { return samecolour(c, 255, 255, 255); }
 
-std::vector<Uint8> snapshot()
-{
-    SDL_LockSurface(screen);
-    const Uint8 *p = (const Uint8 *)screen->pixels;
-    std::vector<Uint8> copy(p, p + screen->pitch * screen->h);
-    SDL_UnlockSurface(screen);
-    return copy;
-}
-
 void setboard(const board &b)
 {
     for (int i = 0; i < 9; i++)

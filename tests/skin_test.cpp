@@ -19,25 +19,6 @@
 
 namespace {
 
-// One load with its stdout.
-struct Load {
-    bool ok;
-    std::string out;
-};
-
-Load load(const std::string &name)
-{
-    testing::internal::CaptureStdout();
-    bool ok = loadskin(name.c_str());
-    fflush(stdout);
-    return {ok, testing::internal::GetCapturedStdout()};
-}
-
-bool has(const std::string &out, const std::string &text)
-{
-    return out.find(text) != std::string::npos;
-}
-
 int count(const std::string &out, const std::string &text)
 {
     int n = 0;

@@ -2,6 +2,9 @@
 #include "support/testenv.h"
 
 #include "render/render.h"
+#include "skin/skin.h"
+
+#include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
 
@@ -176,4 +179,26 @@ void pushquit()
     SDL_Event e;
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+}
+
+std::vector<Uint8> snapshot()
+{
+    SDL_LockSurface(screen);
+    const Uint8 *p = (const Uint8 *)screen->pixels;
+    std::vector<Uint8> copy(p, p + screen->pitch * screen->h);
+    SDL_UnlockSurface(screen);
+    return copy;
+}
+
+Load load(const std::string &name)
+{
+    testing::internal::CaptureStdout();
+    bool ok = loadskin(name.c_str());
+    fflush(stdout);
+    return {ok, testing::internal::GetCapturedStdout()};
+}
+
+bool has(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
 }

@@ -46,6 +46,18 @@ void writeconfig(const std::string &name, const std::vector<std::string> &lines)
 SDL_Color pixel(SDL_Surface *surface, int x, int y);
 bool samecolour(SDL_Color c, Uint8 r, Uint8 g, Uint8 b, int tolerance = 8);
 
+// A copy of every byte of the screen, to tell whether anything was drawn.
+std::vector<Uint8> snapshot();
+
+// One skin load with what it printed.
+struct Load {
+    bool ok;
+    std::string out;
+};
+Load load(const std::string &name);
+
+bool has(const std::string &text, const std::string &part);
+
 // Pushes a pad button press (and release) into the event queue.
 void pushpress(int button);
 void pushrelease(int button);

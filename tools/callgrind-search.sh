@@ -9,6 +9,7 @@
 #   worst case.  Builds in $NOUGHTS_CALLGRIND_BUILD (default build-callgrind).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/deps.sh valgrind libbenchmark-dev
 position=${1:-empty}
 build=${NOUGHTS_CALLGRIND_BUILD:-build-callgrind}
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the game need.
+# Installs the Debian packages that building, running and testing the game
+# need, and any further packages named on the command line (the benchmark and
+# fuzzing scripts name theirs).
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps gcc libx11-dev
-  valgrind clang-14 libclang-rt-14-dev
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@
 # of processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/deps.sh clang-14 libclang-rt-14-dev
 root=$PWD
 seconds=${1:-600}
 build=$root/build-fuzz

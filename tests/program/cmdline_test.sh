@@ -55,7 +55,7 @@ for c in "${cases[@]}"; do
     # To the game itself: its timeout would send the signal twice, the second
     # time perhaps when the game, quitting, has handed signals back to the
     # system, which then ends it.
-    kill -TERM "$(pgrep -P "$GAME")"
+    signalgame TERM
     finished "$GAME"
 
     expect_status "$what" 0 "$STATUS" "$out"

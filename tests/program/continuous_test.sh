@@ -192,7 +192,7 @@ fi
 # The quit request goes to the game itself: its timeout, asked, would end
 # it a few seconds later.
 wmclose "$WIN"
-kill -TERM "$(pgrep -P "$GAME")"
+signalgame TERM
 keys space a b x y l BackSpace Up Left
 # Nothing reports that these were dropped; give the game time to act on them
 # wrongly before looking.

@@ -15,7 +15,7 @@ rm -rf "$dir/skins"
 # checks that the game still waits.
 ignores() {
     local what=$1
-    kill -TERM "$GAME"
+    signalgame TERM
     wmclose "$WIN"
     keys a b x y l Up Down Left Right space BackSpace
     # Nothing reports that these were dropped; give the game time to act on

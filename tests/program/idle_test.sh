@@ -16,7 +16,7 @@ start "$NOUGHTS_BIN" "$dir" "$out"
 findwindow || { show "$out"; fail "no game window"; finish; }
 
 # Processor time of the game so far, in clock ticks, user and system.
-ticks() { awk '{ print $14 + $15 }' "/proc/$(pgrep -P "$GAME" -x noughts || pgrep -P "$GAME")/stat"; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$(gamepid)/stat"; }
 hz=$(getconf CLK_TCK)
 
 # measure WHAT: ten seconds of idling, at most 2 % of a core.

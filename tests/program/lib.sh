@@ -105,6 +105,20 @@ finished() {
     PIDS=("${kept[@]}")
 }
 
+# gamepid: the process id of the game itself, the child of its timeout.
+gamepid() {
+    pgrep -P "$GAME" | head -n1
+}
+
+# signalgame SIG: sends SIG to the game itself.  Signalling its timeout
+# instead would have timeout pass the signal on twice, the second time to a
+# game already shutting down, and then kill it outright after its grace time.
+signalgame() {
+    local pid
+    pid=$(gamepid)
+    [ -n "$pid" ] && kill "-$1" "$pid"
+}
+
 # running: whether the last game started is still running (bash reaps its
 # children as they end, so an ended one is gone for kill).
 running() {

@@ -18,7 +18,7 @@ quitrun() {
         fail "$(basename "$out"): the game never got past loading a skin"
         show "$out"
     fi
-    kill -TERM "$GAME"
+    signalgame TERM
     finished "$GAME"
 }
 

@@ -75,8 +75,8 @@ done
 n=$(bright "$WORK/requested" 5 45 315 30)
 [ "$n" -gt 300 ] || fail "requested-skin screen: only $n white pixels in the line at (5, 45)"
 # Nothing else: the lines are white on the untouched black screen.
-for spec in "requested 0 0 5 240" "requested 0 115 320 125" "default 0 70 320 170"; do
-    set -- $spec
+for area in "requested 0 0 5 240" "requested 0 115 320 125" "default 0 70 320 170"; do
+    set -- $area
     n=$(bright "$WORK/$1" "$2" "$3" "$4" "$5")
     [ "$n" -eq 0 ] || fail "$1 screen: $n white pixels in ($2, $3, $4, $5), where no line is"
 done

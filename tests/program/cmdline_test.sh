@@ -52,10 +52,9 @@ for c in "${cases[@]}"; do
         fail "$what: the game never got past loading a skin"
         show "$out"
     fi
-    # To the game itself: its timeout would send the signal twice, the second
-    # time perhaps when the game, quitting, has handed signals back to the
-    # system, which then ends it.
-    signalgame TERM
+    # Ctrl-C in a terminal (INT) and a polite kill (TERM) both reach the game
+    # as a request to quit; the cases take turns.
+    if ((n % 2)); then signalgame TERM; else signalgame INT; fi
     finished "$GAME"
 
     expect_status "$what" 0 "$STATUS" "$out"

@@ -55,12 +55,14 @@ static void continuousplay()
     }
 }
 
-static void direction(int code, int setupstep)
+// In a game the four directions move the cursor; in setup mode up and down
+// change the selected side's type, left and right select the other side.
+static void direction(int cursormove, int typestep)
 {
     if (happening)
-        movecursor(code);
-    else if (setupstep)
-        cycletype(setupstep);
+        movecursor(cursormove);
+    else if (typestep != 0)
+        cycletype(typestep);
     else
         whoseturn = !whoseturn;
 }
@@ -68,10 +70,10 @@ static void direction(int code, int setupstep)
 static void dispatch(int button, bool &quit)
 {
     switch (button) {
-    case 0: direction(0, +1); break;
-    case 2: direction(3, 0); break;
-    case 4: direction(2, -1); break;
-    case 6: direction(1, 0); break;
+    case 0: direction(0, +1); break;   // up
+    case 2: direction(3, 0); break;    // left
+    case 4: direction(2, -1); break;   // down
+    case 6: direction(1, 0); break;    // right
     case 8:
         printf("User pressed Start, exiting\n");
         quit = true;

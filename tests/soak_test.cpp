@@ -138,6 +138,7 @@ TEST(Soak, TenThousandGamesOfContinuousPlayKeepMemoryFlat)
     }
 
     EXPECT_GE(lowest, 0);
+    printf("resident size after the first hundred games %ld kB, at the end %ld kB\n", afterfirsthundred, atend);
     if (!measurememory)
         return;
     EXPECT_GT(xwins + owins, 1000) << "random play should have won over a thousand games";

@@ -18,25 +18,7 @@ S="$dir/skins/default"
 GAMEMOVES=(4 8 2 6 7 1 0 3 5)
 
 # --- the board as the skin draws it ---------------------------------------------
-cfg() { sed -n "s/^$1[^=]*=//p" "$S/config.txt" | head -n1; }
-nums() {
-    local IFS=, v
-    for v in $1; do printf '%d ' "$((10#$v))"; done
-}
-read -r -a SQ <<<"$(nums "$(cfg o)")"
-read -r SW SH <<<"$(nums "$(cfg p)")"
-read -r -a CLIPO <<<"$(nums "$(cfg m)")"
-read -r -a CLIPX <<<"$(nums "$(cfg n)")"
-ALPHA="#$(cfg e | tr -d ,)"
-BX=${SQ[0]} BY=${SQ[1]} BX2=0 BY2=0
-for ((s = 0; s < 9; s++)); do
-    x=${SQ[2 * s]} y=${SQ[2 * s + 1]}
-    ((x < BX)) && BX=$x
-    ((y < BY)) && BY=$y
-    ((x + SW > BX2)) && BX2=$((x + SW))
-    ((y + SH > BY2)) && BY2=$((y + SH))
-done
-BW=$((BX2 - BX)) BH=$((BY2 - BY))
+readskin "$S"
 
 # expected K: the board after the first K moves of the game, the last of them
 # under the red cursor, as K.png cropped to the board (made once).

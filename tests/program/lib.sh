@@ -323,3 +323,36 @@ expect_pixel() {  # WHAT NAME X Y RRGGBB
     got=$(pixel "$2" "$3" "$4")
     [ "$got" = "$5" ] || fail "$1: pixel ($3, $4) is $got, wanted $5 (see $2.png)"
 }
+
+# cfg KEY: the value of KEY in the config.txt of the skin that readskin read.
+cfg() { sed -n "s/^$1[^=]*=//p" "$SKIN/config.txt" | head -n1; }
+
+# nums VALUE: the three-digit numbers of a value, as plain decimals.
+nums() {
+    local IFS=, v
+    for v in $1; do printf '%d ' "$((10#$v))"; done
+}
+
+# readskin DIR: reads what the tests draw boards from out of the skin in DIR:
+# SQ (x0 y0 ... x8 y8), SW and SH (the square size), CLIPO and CLIPX (the
+# first and the second piece in the sheet), ALPHA (#RRGGBB), and the board's
+# bounding box BX, BY, BW, BH.
+readskin() {
+    local s x y
+    SKIN=$1
+    read -r -a SQ <<<"$(nums "$(cfg o)")"
+    read -r SW SH <<<"$(nums "$(cfg p)")"
+    read -r -a CLIPO <<<"$(nums "$(cfg m)")"
+    read -r -a CLIPX <<<"$(nums "$(cfg n)")"
+    ALPHA="#$(cfg e | tr -d ,)"
+    BX=${SQ[0]} BY=${SQ[1]}
+    local right=0 bottom=0
+    for ((s = 0; s < 9; s++)); do
+        x=${SQ[2 * s]} y=${SQ[2 * s + 1]}
+        ((x < BX)) && BX=$x
+        ((y < BY)) && BY=$y
+        ((x + SW > right)) && right=$((x + SW))
+        ((y + SH > bottom)) && bottom=$((y + SH))
+    done
+    BW=$((right - BX)) BH=$((bottom - BY))
+}

@@ -12,15 +12,7 @@ dir=$(gamedir play)
 S="$dir/skins/default"
 
 # --- what the skin says, read from its config.txt -----------------------------
-cfg() { sed -n "s/^$1[^=]*=//p" "$S/config.txt" | head -n1; }
-nums() {
-    local IFS=, v
-    for v in $1; do printf '%d ' "$((10#$v))"; done
-}
-read -r -a SQ <<<"$(nums "$(cfg o)")"     # x0 y0 x1 y1 ... x8 y8
-read -r SW SH <<<"$(nums "$(cfg p)")"
-read -r -a CLIPO <<<"$(nums "$(cfg m)")"  # the first piece: the side that starts
-read -r -a CLIPX <<<"$(nums "$(cfg n)")"
+readskin "$S"
 read -r -a OBLOCK <<<"$(nums "$(cfg h)")"
 read -r -a XBLOCK <<<"$(nums "$(cfg g)")"
 read -r -a DBLOCK <<<"$(nums "$(cfg i)")"
@@ -29,7 +21,6 @@ read -r -a XPOS <<<"$(nums "$(cfg j)")"
 read -r -a DPOS <<<"$(nums "$(cfg l)")"
 read -r -a SLOTS <<<"$(nums "$(cfg u)")"
 read -r -a LABELS <<<"$(nums "$(cfg t)")"
-ALPHA="#$(cfg e | tr -d ,)"
 
 # hex565 RRGGBB: the colour as the 16-bit screen shows it.
 hex565() {
@@ -39,16 +30,6 @@ TEXT=$(hex565 "$(cfg f | tr -d ,)")
 BGCOL=$(hex565 "$(cfg r | tr -d ,)")
 HIGHLIGHT=$(hex565 "$(cfg v | tr -d ,)")
 
-# The board's bounding box.
-BX=${SQ[0]} BY=${SQ[1]} BX2=0 BY2=0
-for ((s = 0; s < 9; s++)); do
-    x=${SQ[2 * s]} y=${SQ[2 * s + 1]}
-    ((x < BX)) && BX=$x
-    ((y < BY)) && BY=$y
-    ((x + SW > BX2)) && BX2=$((x + SW))
-    ((y + SH > BY2)) && BY2=$((y + SH))
-done
-BW=$((BX2 - BX)) BH=$((BY2 - BY))
 
 # expectboard NAME CELLS [CURSOR [ROW]]: the board as a person should see it,
 # made from the skin's own images: the background, each piece of CELLS

@@ -124,7 +124,8 @@ static void scorelayer(int square, int emptiesleft, int code, int replycode, int
 // Rows are filled from full boards towards emptier ones, so that the score
 // of every reply is in the table before a board that needs it.  The board
 // with nothing on it is never filled: no placement can leave it, and its
-// rule would divide by zero pieces.
+// rule would divide by zero pieces.  The sanitized test build fills the
+// table with signed overflow checked: every score fits in an int.
 void fillscores()
 {
     fillfirstline();

@@ -1,6 +1,6 @@
-// One move by the fast search, then the same move by the plain recursion, on
-// one position: the run that tools/callgrind-search.sh counts instructions
-// over.  Exits non-zero when the two disagree, as a count of a wrong answer
+// The fast search's table filled as at the game's start-up, then one move by
+// the fast search and the same move by the plain recursion, on one position:
+// the run that tools/callgrind-search.sh counts instructions over.  Exits non-zero when the two disagree, as a count of a wrong answer
 // means nothing.
 //
 // usage: search_once [POSITION]   (a name from positions.h; default empty)
@@ -20,6 +20,7 @@ int main(int argc, char **argv)
         if (std::strcmp(p.name, wanted) != 0)
             continue;
         std::copy(p.board, p.board + 9, whatswhere);
+        fillscores();
         int fast = make_comp_move(p.mark);
         int reference = reference_make_comp_move(p.board, p.mark);
         std::printf("%s: fast plays %d, reference plays %d\n", p.name, fast, reference);

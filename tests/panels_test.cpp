@@ -8,6 +8,7 @@
 
 #include <SDL_ttf.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,11 @@ TEST_F(Panels, LargeTalliesAreWrittenInFull)
     struct Case {
         int tally;
         const char *text;
-    } cases[] = {{999, "999"}, {1000, "1000"}, {12345, "12345"}, {-3, "-3"}};
+    } cases[] = {{999, "999"},
+                 {1000, "1000"},
+                 {12345, "12345"},
+                 {99999, "99999"},
+                 {-3, "-3"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         // The text box of a long figure may run past its block.
@@ -176,6 +181,18 @@ TEST_F(Panels, LargeTalliesAreWrittenInFull)
         owins = draws = 0;
         updatescore(false);
         expectfigure(10, 200, c.text, BGCOLOUR);
+    }
+    // The widest figures an int gives, each digit and the sign kept; drawn
+    // as the draw tally, the last and right-most, which no other overlaps.
+    const Case widest[] = {{std::numeric_limits<int>::max(), "2147483647"},
+                           {std::numeric_limits<int>::min(), "-2147483648"}};
+    for (const Case &c : widest) {
+        SCOPED_TRACE(c.text);
+        fillscreen(BGCOLOUR);
+        draws = c.tally;
+        xwins = owins = 0;
+        updatescore(false);
+        expectfigure(110, 200, c.text, BGCOLOUR);
     }
     int narrow = 0;
     ASSERT_EQ(TTF_SizeText(font, "999", &narrow, nullptr), 0);

@@ -225,6 +225,26 @@ TEST(SearchAgreement, EveryBoardFollowsTheRuleFromItsReplies)
     }
 }
 
+// The game fills the table once at start-up; the first search fills it when
+// nothing has (as in these tests).  Either way, and filled again, it holds the
+// same scores: the fill starts from nothing it left behind.
+TEST(SearchAgreement, FillingTheTableAgainChangesNoScore)
+{
+    std::vector<int> before;
+    for (board b : everyboard())
+        for (int square = 0; square < 9; ++square)
+            before.push_back(simulate(b.data(), -1, square));
+    fillscores();
+    fillscores();
+    std::vector<int> after;
+    for (board b : everyboard())
+        for (int square = 0; square < 9; ++square)
+            after.push_back(simulate(b.data(), -1, square));
+    ASSERT_EQ(after, before);
+    board empty = {E, E, E, E, E, E, E, E, E};
+    EXPECT_EQ(simulate(empty.data(), 0, 4), 640593);
+}
+
 struct position {
     board b;
     int tomove;

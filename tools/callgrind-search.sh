@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Counts the instructions of one move of the searching computer, the fast
 # search against the plain recursion, in a single run under callgrind, and
-# prints both counts and their ratio.  Only instructions executed inside each
-# move choice are counted, so start-up and printing do not blur the numbers.
+# prints both counts and their ratio, and the count of filling the fast
+# search's table as the game does once at start-up.  Only instructions
+# executed inside the fill and each move choice are counted, so the rest of
+# start-up and printing do not blur the numbers.
 #
 # usage: tools/callgrind-search.sh [POSITION]
 #   POSITION names one of bench/positions.h; the default, empty, is the
@@ -19,10 +21,12 @@ cmake --build "$build" --target search_once -j"$(nproc)" >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# search_once makes the fast move first.  The dump taken as it returns holds
-# its count alone; collection then restarts from zero, so the dump at exit
-# holds the reference move's.
+# search_once fills the table, then makes the fast move.  The dump taken as
+# each returns holds its count alone; collection then restarts from zero, so
+# the dump at exit holds the reference move's.
 if ! valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
+    --toggle-collect='fillscores()' \
+    --dump-after='fillscores()' \
     --toggle-collect='make_comp_move(int)' \
     --toggle-collect='reference_make_comp_move(*' \
     --dump-after='make_comp_move(int)' \
@@ -33,12 +37,14 @@ if ! valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
 fi
 cat "$out/stdout"
 
-fast=$(sed -n 's/^totals: //p' "$out/cg.1")
+fill=$(sed -n 's/^totals: //p' "$out/cg.1")
+fast=$(sed -n 's/^totals: //p' "$out/cg.2")
 reference=$(sed -n 's/^totals: //p' "$out/cg")
-if [ -z "$fast" ] || [ -z "$reference" ] || [ "$fast" -eq 0 ]; then
+if [ -z "$fill" ] || [ -z "$fast" ] || [ -z "$reference" ] || [ "$fast" -eq 0 ]; then
   echo "no instruction counts found in the callgrind output" >&2
   exit 1
 fi
+printf 'table fill:      %12d instructions, once at start-up\n' "$fill"
 printf 'fast search:     %12d instructions\n' "$fast"
 printf 'plain recursion: %12d instructions\n' "$reference"
 awk -v f="$fast" -v r="$reference" \

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once as
 # shipped, once more built with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer.  First the game is built for the original
+# handheld's processor, as C++98 without a warning, and checked for
+# instructions that processor lacks, and the handheld's toolchain file is
+# driven with stand-in tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 jobs=$(nproc)
+
+bash tools/armv4t-check.sh
+bash tools/open2x-toolchain-check.sh
 
 cmake -S . -B build
 cmake --build build -j"$jobs"

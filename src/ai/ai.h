@@ -11,6 +11,11 @@
 // diagonals 0-4-8 and 2-4-6 tested in that order), or 1 when there is none.
 int who_wins(int *board);
 
+// Works out the score of every board into the searching computer's table, so
+// that a move is a handful of lookups.  main calls it once at start-up; the
+// first search fills the table itself when nothing has.
+void fillscores();
+
 // The score, for the side placing mark, of placing it on square (which must
 // be empty).  The board is not changed.
 int simulate(int *board, int mark, int square);

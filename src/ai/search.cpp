@@ -3,10 +3,10 @@
 // A score is the negated sum, over every reply, of the reply's own score
 // divided by the number of pieces on the board.  Walking that tree on an empty
 // board takes over half a million evaluations, most of a second on the
-// handheld, with the screen and the pad frozen meanwhile.  But the score of a placement
-// depends only on the board it leaves and on which side has just moved, and
-// there are only 3^9 boards.  So every score is worked out once, by the
-// compiler, into a constant table, and choosing a move is nine lookups.
+// handheld, with the screen and the pad frozen meanwhile.  But the score of a
+// placement depends only on the board it leaves and on which side has just
+// moved, and there are only 3^9 boards.  So every score is worked out once,
+// at start-up, into a table, and choosing a move is nine lookups.
 //
 // Seen from the side that has just moved, a board with the marks swapped
 // scores the same, so one table, indexed by the board as that side sees it,
@@ -15,31 +15,126 @@
 #include "ai/ai.h"
 #include "game/game.h"
 
-namespace {
+static const int emptycell = 1;
+static const int linescore = 65000;
+static const int belowallscores = -2000000000;
 
-constexpr int emptycell = 1;
-constexpr int linescore = 65000;
-constexpr int belowallscores = -2000000000;
-
-constexpr int boards = 19683; // 3^9
-constexpr int place[9] = {1, 3, 9, 27, 81, 243, 729, 2187, 6561};
+static const int boards = 19683; // 3^9
+static const int place[9] = {1, 3, 9, 27, 81, 243, 729, 2187, 6561};
 
 // The table stores boards as seen by the side that has just moved: its piece
 // is 0, the other side's 1, an empty cell 2.  Read as a base-3 number with
 // square 0 lowest, that is the board's row in the table.
-constexpr int owndigit = 0;
-constexpr int otherdigit = 1;
-constexpr int emptydigit = 2;
+static const int owndigit = 0;
+static const int otherdigit = 1;
+static const int emptydigit = 2;
 
-constexpr int digitfor(int cell, int mover)
+// The eight lines as sets of squares (bit i for square i), in the order that
+// decides the result when a board holds lines of both marks: columns, rows,
+// then the diagonals 0-4-8 and 2-4-6, as who_wins tests them, so that the
+// table and who_wins agree about such boards.
+static const int linemasks[8] = {
+    0x049, 0x092, 0x124, // columns 0-3-6, 1-4-7, 2-5-8
+    0x007, 0x038, 0x1c0, // rows 0-1-2, 3-4-5, 6-7-8
+    0x111, 0x054,        // diagonals 0-4-8, 2-4-6
+};
+
+// A whole table in static storage: about 77 KB, which the handheld can
+// spare more easily than the time of the walk.
+static int scores[boards];
+static bool scoresfilled = false;
+
+static int digitfor(int cell, int mover)
 {
     return cell == emptycell ? emptydigit : cell == mover ? owndigit : otherdigit;
 }
 
-// The line test in the order that decides the result when a board holds
-// lines of both marks; the table and who_wins share it so that they cannot
-// disagree about such boards.
-constexpr int firstline(const int *b)
+// For every set of squares, the number in that order of the first line it
+// holds, or 8 when it holds none.  Two sides never share a line, so the side
+// with the lower number holds the line that decides the board.
+static signed char firstline[512];
+
+static void fillfirstline()
+{
+    for (int squares = 0; squares < 512; ++squares) {
+        int l = 0;
+        while (l < 8 && (squares & linemasks[l]) != linemasks[l])
+            ++l;
+        firstline[squares] = (signed char)l;
+    }
+}
+
+// The board being built by scorelayer, square by square.
+static int layerempties;   // the number of empty cells of every board of this layer
+static int emptyshifts[9]; // for each empty square so far, in ascending order, what
+                           // placing a piece there takes off the board's row
+
+// The score of a board of the current layer: mine and theirs are the squares
+// of the side that has just moved and of the other side, replycode the
+// board's row as the other side sees it.  The rows of its replies, one piece
+// fuller, are already filled.
+static int scoreboard(int mine, int theirs, int replycode)
+{
+    if (firstline[mine] < firstline[theirs])
+        return linescore;
+    int filled = 9 - layerempties;
+    if (filled == 9)
+        return 0;
+    // Only the first negative share is forgiven, so replies must be taken
+    // in square order.
+    int total = 0;
+    bool firstnegative = true;
+    for (int e = 0; e < layerempties; ++e) {
+        int r = scores[replycode - emptyshifts[e]] / filled;
+        if (r < 0 && firstnegative) {
+            firstnegative = false;
+            r = 0;
+        }
+        total -= r;
+    }
+    return total;
+}
+
+// Fills the row of every board of the current layer that begins with the
+// squares already chosen: square onwards are chosen here, emptiesleft of
+// them empty.  code and replycode are the rows so far as the side that has
+// just moved and as the other side see them; mine and theirs the squares of
+// each side's pieces.
+static void scorelayer(int square, int emptiesleft, int code, int replycode, int mine, int theirs)
+{
+    if (square == 9) {
+        scores[code] = scoreboard(mine, theirs, replycode);
+        return;
+    }
+    int next = square + 1;
+    int p = place[square];
+    if (emptiesleft < 9 - square) {
+        scorelayer(next, emptiesleft, code + owndigit * p, replycode + otherdigit * p,
+                   mine | 1 << square, theirs);
+        scorelayer(next, emptiesleft, code + otherdigit * p, replycode + owndigit * p,
+                   mine, theirs | 1 << square);
+    }
+    if (emptiesleft > 0) {
+        emptyshifts[layerempties - emptiesleft] = (emptydigit - owndigit) * p;
+        scorelayer(next, emptiesleft - 1, code + emptydigit * p, replycode + emptydigit * p,
+                   mine, theirs);
+    }
+}
+
+// Rows are filled from full boards towards emptier ones, so that the score
+// of every reply is in the table before a board that needs it.  The board
+// with nothing on it is never filled: no placement can leave it, and its
+// rule would divide by zero pieces.  The sanitized test build fills the
+// table with signed overflow checked: every score fits in an int.
+void fillscores()
+{
+    fillfirstline();
+    for (layerempties = 0; layerempties <= 8; ++layerempties)
+        scorelayer(0, layerempties, 0, 0, 0, 0);
+    scoresfilled = true;
+}
+
+int who_wins(int *b)
 {
     for (int i = 0; i < 3; ++i)
         if (b[i] == b[i + 3] && b[i] == b[i + 6] && b[i] != emptycell)
@@ -54,116 +149,18 @@ constexpr int firstline(const int *b)
     return emptycell;
 }
 
-struct scoretable {
-    int score[boards];
-};
-
-// The table while it is filled: the scores so far, and each row's number of
-// empty cells, which fixes the order of filling.
-struct tablework {
-    int score[boards];
-    signed char empties[boards];
-};
-
-constexpr tablework countempties()
-{
-    tablework t{};
-    for (int code = 0; code < boards; ++code)
-        for (int c = code; c > 0; c /= 3)
-            if (c % 3 == emptydigit)
-                ++t.empties[code];
-    return t;
-}
-
-// Fills the rows of the given numbers of empty cells, fewest first, from the
-// rows of their replies, which hold one piece more and so are already filled.
-// Signed overflow here would stop the compilation, so every score of every
-// board fits in an int.
-constexpr tablework scorelayers(tablework t, int fewestempties, int mostempties)
-{
-    // Any pair of distinct marks serves, as only "mover or not" is stored.
-    constexpr int mover = -1;
-    constexpr int other = 0;
-
-    for (int empties = fewestempties; empties <= mostempties; ++empties) {
-        for (int code = 0; code < boards; ++code) {
-            if (t.empties[code] != empties)
-                continue;
-
-            int cells[9]{};
-            int asotherseesit = 0; // the row of this board for the other side
-            for (int i = 0, c = code; i < 9; ++i, c /= 3) {
-                int d = c % 3;
-                cells[i] = d == owndigit ? mover : d == otherdigit ? other : emptycell;
-                asotherseesit += digitfor(cells[i], other) * place[i];
-            }
-
-            int filled = 9 - empties;
-            if (firstline(cells) == mover) {
-                t.score[code] = linescore;
-            } else if (filled == 9) {
-                t.score[code] = 0;
-            } else {
-                // Only the first negative share is forgiven, so replies must
-                // be taken in square order.
-                int total = 0;
-                bool firstnegative = true;
-                for (int i = 0; i < 9; ++i) {
-                    if (cells[i] != emptycell)
-                        continue;
-                    int r = t.score[asotherseesit - (emptydigit - owndigit) * place[i]] / filled;
-                    if (r < 0 && firstnegative) {
-                        firstnegative = false;
-                        r = 0;
-                    }
-                    total -= r;
-                }
-                t.score[code] = total;
-            }
-        }
-    }
-    return t;
-}
-
-constexpr scoretable keepscores(const tablework &t)
-{
-    scoretable kept{};
-    for (int code = 0; code < boards; ++code)
-        kept.score[code] = t.score[code];
-    return kept;
-}
-
-// Rows are filled from full boards towards emptier ones, so that the score of
-// every reply is in the table before a board that needs it.  The work is
-// split into stages, each its own constant evaluation, only because clang
-// caps the steps of one evaluation (1,048,576 by default) and the whole table
-// takes over two million; the largest stage, three empty cells, takes about
-// 630,000.  Optimised builds keep only the final table.  The board with
-// nothing on it is never filled: no placement can leave it, and its rule
-// would divide by zero pieces.
-constexpr tablework counted = countempties();
-constexpr tablework stage1 = scorelayers(counted, 0, 1);
-constexpr tablework stage2 = scorelayers(stage1, 2, 2);
-constexpr tablework stage3 = scorelayers(stage2, 3, 3);
-constexpr tablework stage4 = scorelayers(stage3, 4, 4);
-constexpr tablework stage5 = scorelayers(stage4, 5, 8);
-constexpr scoretable scores = keepscores(stage5);
-
-} // namespace
-
-int who_wins(int *board)
-{
-    return firstline(board);
-}
-
 // Any board of 1, 0 and -1 cells and either mark gives the score of the full
 // walk, a taken square included (the walk would overwrite it).
 int simulate(int *board, int mark, int square)
 {
+    // Whatever runs the search without the game's start-up (a test, a tool)
+    // still gets a filled table.
+    if (!scoresfilled)
+        fillscores();
     int code = 0;
     for (int i = 8; i >= 0; --i)
         code = code * 3 + digitfor(i == square ? mark : board[i], mark);
-    return scores.score[code];
+    return scores[code];
 }
 
 int make_comp_move(int mark)

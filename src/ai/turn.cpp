@@ -29,8 +29,8 @@ static int randompick()
     if (sqrsleft >= 0)
         return aisqrs[r % (sqrsleft + 1)];
     int empty = 0;
-    for (int cell : whatswhere)
-        empty += cell == 1;
+    for (int i = 0; i < 9; i++)
+        empty += whatswhere[i] == 1;
     return empty > 0 ? emptysquare(r % empty) : currentsqr;
 }
 

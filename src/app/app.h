@@ -32,6 +32,6 @@ void waitforstart(const char *each);
 
 // Shows a failure screen of white lines and waits for Start; never returns.
 // Exits with status.
-[[noreturn]] void failurescreen(const char *const lines[], const SDL_Rect positions[], int count, int status);
+void failurescreen(const char *const lines[], const SDL_Rect positions[], int count, int status);
 
 #endif

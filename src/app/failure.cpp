@@ -14,12 +14,12 @@ static void drawlines(const char *const lines[], const SDL_Rect positions[], int
     SDL_Surface *text[8] = {};
     for (int i = 0; i < count && i < 8; i++) {
         text[i] = TTF_RenderText_Solid(font, lines[i], white);
-        apply_surface(positions[i].x, positions[i].y, text[i], screen, nullptr);
+        apply_surface(positions[i].x, positions[i].y, text[i], screen, NULL);
     }
     if (SDL_Flip(screen) == -1)
         printf("Error flipping the screen within unable to load requested skin\n");
-    for (SDL_Surface *s : text)
-        SDL_FreeSurface(s);
+    for (int i = 0; i < 8; i++)
+        SDL_FreeSurface(text[i]);
 }
 
 void waitforstart(const char *each)

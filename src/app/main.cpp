@@ -1,6 +1,7 @@
 // main.cpp -- start-up, the choice of skin, and the hand-over to the menu at exit
 #include "app/app.h"
 
+#include "ai/ai.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -48,10 +49,10 @@ static void startsdl()
     }
     if (TTF_Init() == -1)
         exit(3);
-    SDL_WM_SetCaption("Noughts and Crosses", nullptr);
+    SDL_WM_SetCaption("Noughts and Crosses", NULL);
 }
 
-[[noreturn]] static void requestedskinfailed()
+static void requestedskinfailed()
 {
     static const char *const lines[] = {
         "Unable to load the requested skin.", "Also unable to load default skin.", "Press Start to exit."};
@@ -59,7 +60,7 @@ static void startsdl()
     failurescreen(lines, at, 3, 7);
 }
 
-[[noreturn]] static void defaultskinfailed()
+static void defaultskinfailed()
 {
     static const char *const lines[] = {"Unable to load the default skin.", "Press Start to exit"};
     static const SDL_Rect at[] = {{0, 0, 0, 0}, {0, 40, 0, 0}};
@@ -88,7 +89,7 @@ static void chooseskin(int argc, char **argv, const char *defaultskin)
 int main(int argc, char **argv)
 {
     // Line by line, so that a log of a run that dies still says how far it got.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
+    setvbuf(stdout, NULL, _IOLBF, 0);
     printf("Starting up VEP.\n");
     startsdl();
     char defaultskin[8] = "default";
@@ -97,14 +98,15 @@ int main(int argc, char **argv)
     printf("Well I tried loadskin\n");
 
     fillcangoto();
-    for (int &cell : whatswhere)
-        cell = 1;
-    apply_surface(0, 0, background, screen, nullptr);
+    for (int i = 0; i < 9; i++)
+        whatswhere[i] = 1;
+    apply_surface(0, 0, background, screen, NULL);
     whoplayers[0] = whoplayers[1] = 0;
     showplayers(false);
     if (SDL_Flip(screen) == -1)
         return 1;
 
+    fillscores();
     mainloop();
     return 0;
 }

@@ -36,8 +36,10 @@ static SDL_Rect lineposition(const Line &line)
         at.y = Sint16(first.y + squares[0].h / 2);
     else if (line.kind == VERTICAL)
         at.x = Sint16(first.x + squares[0].w / 2);
-    else
-        at = {squares[0].x, squares[0].y, 0, 0};
+    else {
+        at.x = squares[0].x;
+        at.y = squares[0].y;
+    }
     return at;
 }
 
@@ -45,14 +47,14 @@ static void drawline(const Line &line)
 {
     presentcursor(currentsqr, true);
     SDL_Rect at = lineposition(line);
-    SDL_Surface *image = nullptr;
+    SDL_Surface *image = NULL;
     if (line.kind == HORIZONTAL)
         image = horzline;
     else if (line.kind == VERTICAL)
         image = vertline;
     else
         image = load_image(line.kind == FALLING ? diag2.c_str() : diag1.c_str());
-    apply_surface(at.x, at.y, image, screen, nullptr);
+    apply_surface(at.x, at.y, image, screen, NULL);
     if (SDL_Flip(screen) == -1)
         printf("Error flipping the screen in the checkwin function\n");
     // The diagonal images are read for each drawing and never kept.
@@ -62,19 +64,19 @@ static void drawline(const Line &line)
 
 bool checkwin()
 {
-    const Line *last = nullptr;
-    for (const Line &line : lines) {
-        if (!complete(line))
+    const Line *last = NULL;
+    for (int i = 0; i < 8; i++) {
+        if (!complete(lines[i]))
             continue;
-        setwin(whatswhere[line.cells[0]]);
-        last = &line;
+        setwin(whatswhere[lines[i].cells[0]]);
+        last = &lines[i];
     }
     if (last) {
         drawline(*last);
         return true;
     }
-    for (int cell : whatswhere)
-        if (cell == 1)
+    for (int i = 0; i < 9; i++)
+        if (whatswhere[i] == 1)
             return false;
     setwin(2);
     return true;

@@ -20,9 +20,9 @@ static const KeyButton keymap[] = {
 
 int padbutton(SDLKey key)
 {
-    for (const KeyButton &k : keymap)
-        if (k.key == key)
-            return k.button;
+    for (size_t i = 0; i < sizeof keymap / sizeof keymap[0]; i++)
+        if (keymap[i].key == key)
+            return keymap[i].button;
     return -1;
 }
 

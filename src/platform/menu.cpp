@@ -11,5 +11,5 @@ void runmenu()
     if (chdir(NOUGHTS_MENU_DIR) != 0) {
         // Nothing to do: the menu is tried all the same.
     }
-    execl(NOUGHTS_MENU_PROGRAM, NOUGHTS_MENU_PROGRAM, (char *)nullptr);
+    execl(NOUGHTS_MENU_PROGRAM, NOUGHTS_MENU_PROGRAM, (char *)NULL);
 }

@@ -27,7 +27,7 @@ static SDL_Rect *piececlip(int cell)
         return &clip[0];
     if (cell == 0)
         return &clip[1];
-    return nullptr;
+    return NULL;
 }
 
 void presentcursor(int square, bool erase)
@@ -40,11 +40,11 @@ void presentcursor(int square, bool erase)
         apply_surface(0, 0, background, tile, &area);
     } else {
         Uint32 colour = cell == 1 ? SDL_MapRGB(tile->format, 0, 255, 0) : SDL_MapRGB(tile->format, 255, 0, 0);
-        SDL_FillRect(tile, nullptr, colour);
+        SDL_FillRect(tile, NULL, colour);
     }
     if (piece)
         apply_surface(0, 0, sprites, tile, piece);
-    apply_surface(squares[square].x, squares[square].y, tile, screen, nullptr);
+    apply_surface(squares[square].x, squares[square].y, tile, screen, NULL);
     if (SDL_Flip(screen) == -1)
         printf("Error flipping the screen with the cursor\n");
     SDL_FreeSurface(tile);

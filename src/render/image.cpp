@@ -13,15 +13,15 @@ SDL_Surface *screen;
 SDL_Surface *load_image(const char *file)
 {
     printf("File to load:%s\n", file);
-    SDL_Surface *loaded = safetoopen(file) ? IMG_Load(file) : nullptr;
+    SDL_Surface *loaded = safetoopen(file) ? IMG_Load(file) : NULL;
     if (!loaded)
-        return nullptr;
+        return NULL;
     printf("loadedImage was not NULL\n");
     // Converting once here spares every later blit of the image a conversion.
     SDL_Surface *optimised = SDL_DisplayFormat(loaded);
     SDL_FreeSurface(loaded);
     if (!optimised)
-        return nullptr;
+        return NULL;
     printf("Alpha Cols- R:%i, G:%i, B:%i\n", ared, agreen, ablue);
     Uint32 key = SDL_MapRGB(optimised->format, Uint8(ared), Uint8(agreen), Uint8(ablue));
     SDL_SetColorKey(optimised, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);

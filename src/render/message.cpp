@@ -31,7 +31,7 @@ static void typemessage()
             h = 15;
         }
         SDL_Surface *glyph = TTF_RenderText_Solid(font, one, white);
-        apply_surface(x, y, glyph, screen, nullptr);
+        apply_surface(x, y, glyph, screen, NULL);
         if (SDL_Flip(screen) == -1)
             exit(1);
         SDL_FreeSurface(glyph);
@@ -43,8 +43,8 @@ void aidraws()
 {
     ensurefont();
     SDL_Surface *backdrop = tempsurface(320, 240, ", when making silly addition bg");
-    apply_surface(0, 0, backdrop, screen, nullptr);
+    apply_surface(0, 0, backdrop, screen, NULL);
     typemessage();
     SDL_FreeSurface(backdrop);
-    waitforstart(nullptr);
+    waitforstart(NULL);
 }

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 // Skins put both win blocks at (0, 0) to have their score areas restored
 // from the background image instead of filled with the background colour.
@@ -20,23 +19,26 @@ static void clearscores()
 {
     if (restorescores()) {
         SDL_Rect *areas[] = {&xscorepos, &oscorepos, &drawscorepos};
-        for (SDL_Rect *area : areas)
-            apply_surface(area->x, area->y, background, screen, area);
+        for (int i = 0; i < 3; i++)
+            apply_surface(areas[i]->x, areas[i]->y, background, screen, areas[i]);
         return;
     }
     Uint32 colour = SDL_MapRGB(screen->format, Uint8(bred), Uint8(bgreen), Uint8(bblue));
     SDL_Rect blocks[] = {xscoreblock, oscoreblock, drawscoreblock};
-    for (SDL_Rect &block : blocks)
-        SDL_FillRect(screen, &block, colour);
+    for (int i = 0; i < 3; i++)
+        SDL_FillRect(screen, &blocks[i], colour);
 }
 
 static void drawtally(int tally, const SDL_Rect &pos)
 {
     // Long runs of computer play reach four digits and more: format in full.
-    std::string text = std::to_string(tally);
+    // Each byte of an int gives fewer than three decimal digits; one more
+    // place for the sign and one for the terminator.
+    char text[sizeof(int) * 3 + 2];
+    sprintf(text, "%d", tally);
     SDL_Color colour = {Uint8(tred), Uint8(tgreen), Uint8(tblue), 0};
-    SDL_Surface *figure = TTF_RenderText_Solid(font, text.c_str(), colour);
-    apply_surface(pos.x, pos.y, figure, screen, nullptr);
+    SDL_Surface *figure = TTF_RenderText_Solid(font, text, colour);
+    apply_surface(pos.x, pos.y, figure, screen, NULL);
     SDL_FreeSurface(figure);
 }
 
@@ -52,10 +54,10 @@ void updatescore(bool flip)
 
 void clearscreen()
 {
-    for (int &cell : whatswhere)
-        cell = 1;
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, Uint8(bred), Uint8(bgreen), Uint8(bblue)));
-    apply_surface(0, 0, background, screen, nullptr);
+    for (int i = 0; i < 9; i++)
+        whatswhere[i] = 1;
+    SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, Uint8(bred), Uint8(bgreen), Uint8(bblue)));
+    apply_surface(0, 0, background, screen, NULL);
     updatescore(false);
     SDL_Flip(screen);
 }
@@ -65,7 +67,7 @@ void showplayers(bool flip)
     SDL_Surface *highlight = tempsurface(playerclip[0].w, playerclip[0].h, ", when making player type bg");
     for (int slot = 3; slot <= 4; slot++)
         apply_surface(playerclip[slot].x, playerclip[slot].y, background, screen, &playerclip[slot]);
-    SDL_FillRect(highlight, nullptr, SDL_MapRGB(highlight->format, Uint8(pred), Uint8(pgreen), Uint8(pblue)));
+    SDL_FillRect(highlight, NULL, SDL_MapRGB(highlight->format, Uint8(pred), Uint8(pgreen), Uint8(pblue)));
 
     // The side to move has its label set on the highlight block; the other
     // side's label stands straight over the background.
@@ -75,7 +77,7 @@ void showplayers(bool flip)
         SDL_Rect *label = &playerclip[whoplayers[side]];
         if (side == moving) {
             apply_surface(0, 0, players, highlight, label);
-            apply_surface(slot.x, slot.y, highlight, screen, nullptr);
+            apply_surface(slot.x, slot.y, highlight, screen, NULL);
         } else {
             apply_surface(slot.x, slot.y, players, screen, label);
         }

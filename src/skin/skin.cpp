@@ -38,8 +38,8 @@ static const int totalcnt = 25;
 int hex2int(char high, char low)
 {
     static const char digits[] = "0123456789ABCDEF";
-    const char *h = high ? strchr(digits, high) : nullptr;
-    const char *l = low ? strchr(digits, low) : nullptr;
+    const char *h = high ? strchr(digits, high) : NULL;
+    const char *l = low ? strchr(digits, low) : NULL;
     int hv = h ? int(h - digits) : 0;
     int lv = l ? int(l - digits) : 0;
     return 16 * hv + lv;
@@ -68,7 +68,7 @@ static std::string readline(FILE *file)
 
 static bool fileopens(const std::string &path)
 {
-    FILE *f = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : nullptr;
+    FILE *f = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : NULL;
     if (!f)
         return false;
     fclose(f);
@@ -107,7 +107,7 @@ static bool loadinto(SDL_Surface *&image, const std::string &path)
     if (image)
         SDL_FreeSurface(image);
     image = load_image(path.c_str());
-    return image != nullptr;
+    return image != NULL;
 }
 
 // Working values of the load in progress; loadskin sets them afresh.
@@ -171,39 +171,39 @@ struct Key {
 };
 
 static const Key keys[] = {
-    {'a', IMAGE, &background, nullptr, 0, nullptr, "so main file is:%s\n", "Couldn't load the main image\n"},
-    {'b', IMAGE, &sprites, nullptr, 0, nullptr, "so ox file is:%s\n", "Couldn't load the ox image\n"},
-    {'c', PATH, nullptr, &diag1, 0, nullptr, "so diag1 file is:%s\n", "Unable to load Diagonal line\n"},
-    {'d', PATH, nullptr, &diag2, 0, nullptr, "so diag2 file is:%s\n", "Unable to find diagonal files\n"},
-    {'e', FIXED, nullptr, nullptr, 8, setalpha, nullptr, "Alpha colour line is bad\n"},
-    {'f', FIXED, nullptr, nullptr, 8, settext, nullptr, "Text colour line is a bad length\n"},
-    {'g', FIXED, nullptr, nullptr, 15, setxblock, nullptr, "X Score block coords line, wrong length\n"},
-    {'h', FIXED, nullptr, nullptr, 15, setoblock, nullptr, "O Score block coords line, wrong length\n"},
-    {'i', FIXED, nullptr, nullptr, 15, setdrawblock, nullptr, "Draw Score block coords line, wrong length\n"},
-    {'j', FIXED, nullptr, nullptr, 7, setxpos, nullptr, "X Score position coords line, wrong length\n"},
-    {'k', FIXED, nullptr, nullptr, 7, setopos, nullptr, "Y Score position coords line, wrong length\n"},
-    {'l', FIXED, nullptr, nullptr, 7, setdrawpos, nullptr, "Draw Score position coords line, wrong length\n"},
-    {'m', FIXED, nullptr, nullptr, 15, setclip0, nullptr, "X sprite coords line, wrong length\n"},
-    {'n', FIXED, nullptr, nullptr, 15, setclip1, nullptr, "Y sprite coords line, wrong length\n"},
-    {'o', FIXED, nullptr, nullptr, 71, setsquares, nullptr, "Square coords line, wrong length\n"},
-    {'p', FIXED, nullptr, nullptr, 7, setsquaresize, nullptr, "Square size line, wrong length\n"},
-    {'r', FIXED, nullptr, nullptr, 8, setbg, nullptr, "BG colour line is a bad length\n"},
-    {'s', IMAGE, &players, nullptr, 0, nullptr, nullptr, "Couldn't load the player text image\n"},
-    {'t', FIXED, nullptr, nullptr, 31, setlabels, nullptr, "Player select line is a bad length\n"},
-    {'u', FIXED, nullptr, nullptr, 15, setslots, nullptr, "Player text position line is a bad length\n"},
-    {'v', FIXED, nullptr, nullptr, 8, sethighlight, nullptr, "Player bg colour line is a bad length\n"},
-    {'w', IMAGE, &horzline, nullptr, 0, nullptr, nullptr, "Couldn't load the horizontal line image\n"},
-    {'x', IMAGE, &vertline, nullptr, 0, nullptr, nullptr, "Couldn't load the vertical line image\n"},
-    {'y', PATH, nullptr, &fontpath, 0, nullptr, "so Font file is:%s\n", "Unable to load desired font line\n"},
-    {'z', FIXED, nullptr, nullptr, 3, setfontsize, nullptr, "font size line is a bad length\n"},
+    {'a', IMAGE, &background, NULL, 0, NULL, "so main file is:%s\n", "Couldn't load the main image\n"},
+    {'b', IMAGE, &sprites, NULL, 0, NULL, "so ox file is:%s\n", "Couldn't load the ox image\n"},
+    {'c', PATH, NULL, &diag1, 0, NULL, "so diag1 file is:%s\n", "Unable to load Diagonal line\n"},
+    {'d', PATH, NULL, &diag2, 0, NULL, "so diag2 file is:%s\n", "Unable to find diagonal files\n"},
+    {'e', FIXED, NULL, NULL, 8, setalpha, NULL, "Alpha colour line is bad\n"},
+    {'f', FIXED, NULL, NULL, 8, settext, NULL, "Text colour line is a bad length\n"},
+    {'g', FIXED, NULL, NULL, 15, setxblock, NULL, "X Score block coords line, wrong length\n"},
+    {'h', FIXED, NULL, NULL, 15, setoblock, NULL, "O Score block coords line, wrong length\n"},
+    {'i', FIXED, NULL, NULL, 15, setdrawblock, NULL, "Draw Score block coords line, wrong length\n"},
+    {'j', FIXED, NULL, NULL, 7, setxpos, NULL, "X Score position coords line, wrong length\n"},
+    {'k', FIXED, NULL, NULL, 7, setopos, NULL, "Y Score position coords line, wrong length\n"},
+    {'l', FIXED, NULL, NULL, 7, setdrawpos, NULL, "Draw Score position coords line, wrong length\n"},
+    {'m', FIXED, NULL, NULL, 15, setclip0, NULL, "X sprite coords line, wrong length\n"},
+    {'n', FIXED, NULL, NULL, 15, setclip1, NULL, "Y sprite coords line, wrong length\n"},
+    {'o', FIXED, NULL, NULL, 71, setsquares, NULL, "Square coords line, wrong length\n"},
+    {'p', FIXED, NULL, NULL, 7, setsquaresize, NULL, "Square size line, wrong length\n"},
+    {'r', FIXED, NULL, NULL, 8, setbg, NULL, "BG colour line is a bad length\n"},
+    {'s', IMAGE, &players, NULL, 0, NULL, NULL, "Couldn't load the player text image\n"},
+    {'t', FIXED, NULL, NULL, 31, setlabels, NULL, "Player select line is a bad length\n"},
+    {'u', FIXED, NULL, NULL, 15, setslots, NULL, "Player text position line is a bad length\n"},
+    {'v', FIXED, NULL, NULL, 8, sethighlight, NULL, "Player bg colour line is a bad length\n"},
+    {'w', IMAGE, &horzline, NULL, 0, NULL, NULL, "Couldn't load the horizontal line image\n"},
+    {'x', IMAGE, &vertline, NULL, 0, NULL, NULL, "Couldn't load the vertical line image\n"},
+    {'y', PATH, NULL, &fontpath, 0, NULL, "so Font file is:%s\n", "Unable to load desired font line\n"},
+    {'z', FIXED, NULL, NULL, 3, setfontsize, NULL, "font size line is a bad length\n"},
 };
 
 static const Key *findkey(char c)
 {
-    for (const Key &k : keys)
-        if (k.key == c)
-            return &k;
-    return nullptr;
+    for (size_t i = 0; i < sizeof keys / sizeof keys[0]; i++)
+        if (keys[i].key == c)
+            return &keys[i];
+    return NULL;
 }
 
 // Does the work of one keyed line; false when the line fails.
@@ -252,7 +252,7 @@ static void openfont()
     // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
     // as a format, so a path with a '%' that does not open would crash it:
     // only a file that opens goes to TTF_OpenFont.
-    font = fileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : nullptr;
+    font = fileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : NULL;
     if (font)
         return;
     printf("In the Default font part, opps\n");
@@ -290,7 +290,7 @@ bool loadskin(const char *name)
     std::string path = skindir + "config.txt";
     printf("So full path is:%s\n", path.c_str());
 
-    FILE *file = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : nullptr;
+    FILE *file = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : NULL;
     if (!file) {
         printf("Unable to open '%s'\n", path.c_str());
         return false;

@@ -38,8 +38,8 @@ static const int totalcnt = 25;
 int hex2int(char high, char low)
 {
     static const char digits[] = "0123456789ABCDEF";
-    const char *h = high ? strchr(digits, high) : nullptr;
-    const char *l = low ? strchr(digits, low) : nullptr;
+    const char *h = high ? strchr(digits, high) : NULL;
+    const char *l = low ? strchr(digits, low) : NULL;
     int hv = h ? int(h - digits) : 0;
     int lv = l ? int(l - digits) : 0;
     return 16 * hv + lv;
@@ -66,9 +66,9 @@ static std::string readline(FILE *file)
     return line;
 }
 
-static bool fileopens(const std::string &path)
+bool skinfileopens(const std::string &path)
 {
-    FILE *f = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : nullptr;
+    FILE *f = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : NULL;
     if (!f)
         return false;
     fclose(f);
@@ -107,7 +107,7 @@ static bool loadinto(SDL_Surface *&image, const std::string &path)
     if (image)
         SDL_FreeSurface(image);
     image = load_image(path.c_str());
-    return image != nullptr;
+    return image != NULL;
 }
 
 // Working values of the load in progress; loadskin sets them afresh.
@@ -156,71 +156,103 @@ static void setslots(const std::string &v)
     readpos(v, 8, playerclip[4]);
 }
 
-enum Kind { IMAGE, PATH, FIXED };
+static const SkinLayout number = {"number", "nnn", "DDD", "016"};
+static const SkinLayout colour = {"colour", "RR,GG,BB", "HH,HH,HH", "FF,00,FF"};
+static const SkinLayout rectangle = {"rectangle", "xxx,yyy,www,hhh", "DDD,DDD,DDD,DDD", "246,147,064,020"};
+static const SkinLayout pair = {"pair", "xxx,yyy", "DDD,DDD", "251,148"};
+static const SkinLayout squarepositions = {
+    "square positions", "nine pairs xxx,yyy joined by commas",
+    "DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD",
+    "012,029,074,029,136,029,012,091,074,091,136,091,012,153,074,153,136,153"};
+static const SkinLayout labelset = {
+    "label set", "www,hhh then x,y of the labels of types 0, 1 and 2",
+    "DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD", "086,018,000,000,000,018,000,036"};
+static const SkinLayout twoslots = {"two slots", "x,y of the first slot then of the second",
+                                    "DDD,DDD,DDD,DDD", "227,043,227,067"};
 
-// One configuration key: what its value is and where it goes.
-struct Key {
-    char key;
-    Kind kind;
-    SDL_Surface **image;                  // IMAGE: the variable that owns the surface
-    std::string *path;                    // PATH: the variable that keeps the path
-    size_t length;                        // FIXED: the one length a value may have
-    void (*store)(const std::string &);  // FIXED: reads the value into its variables
-    const char *before;                   // printed with the file's path before the work, or null
-    const char *failure;                  // printed when the line fails
+const SkinKey skinkeys[] = {
+    {'a', "background image", SKIN_IMAGE, NULL, &background, NULL, NULL,
+     "so main file is:%s\n", "Couldn't load the main image\n"},
+    {'b', "piece sprite sheet", SKIN_IMAGE, NULL, &sprites, NULL, NULL,
+     "so ox file is:%s\n", "Couldn't load the ox image\n"},
+    {'c', "win line over the diagonal 2-4-6", SKIN_PATH, NULL, NULL, &diag1, NULL,
+     "so diag1 file is:%s\n", "Unable to load Diagonal line\n"},
+    {'d', "win line over the diagonal 0-4-8", SKIN_PATH, NULL, NULL, &diag2, NULL,
+     "so diag2 file is:%s\n", "Unable to find diagonal files\n"},
+    {'e', "alpha colour (colour key of every image)", SKIN_FIXED, &colour, NULL, NULL, setalpha,
+     NULL, "Alpha colour line is bad\n"},
+    {'f', "score text colour", SKIN_FIXED, &colour, NULL, NULL, settext,
+     NULL, "Text colour line is a bad length\n"},
+    {'g', "X score block", SKIN_FIXED, &rectangle, NULL, NULL, setxblock,
+     NULL, "X Score block coords line, wrong length\n"},
+    {'h', "O score block", SKIN_FIXED, &rectangle, NULL, NULL, setoblock,
+     NULL, "O Score block coords line, wrong length\n"},
+    {'i', "draw score block", SKIN_FIXED, &rectangle, NULL, NULL, setdrawblock,
+     NULL, "Draw Score block coords line, wrong length\n"},
+    {'j', "X score position", SKIN_FIXED, &pair, NULL, NULL, setxpos,
+     NULL, "X Score position coords line, wrong length\n"},
+    {'k', "O score position", SKIN_FIXED, &pair, NULL, NULL, setopos,
+     NULL, "Y Score position coords line, wrong length\n"},
+    {'l', "draw score position", SKIN_FIXED, &pair, NULL, NULL, setdrawpos,
+     NULL, "Draw Score position coords line, wrong length\n"},
+    {'m', "first piece in the sprite sheet", SKIN_FIXED, &rectangle, NULL, NULL, setclip0,
+     NULL, "X sprite coords line, wrong length\n"},
+    {'n', "second piece in the sprite sheet", SKIN_FIXED, &rectangle, NULL, NULL, setclip1,
+     NULL, "Y sprite coords line, wrong length\n"},
+    {'o', "positions of the nine squares", SKIN_FIXED, &squarepositions, NULL, NULL, setsquares,
+     NULL, "Square coords line, wrong length\n"},
+    {'p', "square width and height", SKIN_FIXED, &pair, NULL, NULL, setsquaresize,
+     NULL, "Square size line, wrong length\n"},
+    {'r', "background colour", SKIN_FIXED, &colour, NULL, NULL, setbg,
+     NULL, "BG colour line is a bad length\n"},
+    {'s', "player label image", SKIN_IMAGE, NULL, &players, NULL, NULL,
+     NULL, "Couldn't load the player text image\n"},
+    {'t', "player labels in the label image", SKIN_FIXED, &labelset, NULL, NULL, setlabels,
+     NULL, "Player select line is a bad length\n"},
+    {'u', "player panel slots", SKIN_FIXED, &twoslots, NULL, NULL, setslots,
+     NULL, "Player text position line is a bad length\n"},
+    {'v', "highlight colour of the side to move", SKIN_FIXED, &colour, NULL, NULL, sethighlight,
+     NULL, "Player bg colour line is a bad length\n"},
+    {'w', "row win line", SKIN_IMAGE, NULL, &horzline, NULL, NULL,
+     NULL, "Couldn't load the horizontal line image\n"},
+    {'x', "column win line", SKIN_IMAGE, NULL, &vertline, NULL, NULL,
+     NULL, "Couldn't load the vertical line image\n"},
+    {'y', "font file", SKIN_PATH, NULL, NULL, &fontpath, NULL,
+     "so Font file is:%s\n", "Unable to load desired font line\n"},
+    {'z', "font size", SKIN_FIXED, &number, NULL, NULL, setfontsize,
+     NULL, "font size line is a bad length\n"},
 };
 
-static const Key keys[] = {
-    {'a', IMAGE, &background, nullptr, 0, nullptr, "so main file is:%s\n", "Couldn't load the main image\n"},
-    {'b', IMAGE, &sprites, nullptr, 0, nullptr, "so ox file is:%s\n", "Couldn't load the ox image\n"},
-    {'c', PATH, nullptr, &diag1, 0, nullptr, "so diag1 file is:%s\n", "Unable to load Diagonal line\n"},
-    {'d', PATH, nullptr, &diag2, 0, nullptr, "so diag2 file is:%s\n", "Unable to find diagonal files\n"},
-    {'e', FIXED, nullptr, nullptr, 8, setalpha, nullptr, "Alpha colour line is bad\n"},
-    {'f', FIXED, nullptr, nullptr, 8, settext, nullptr, "Text colour line is a bad length\n"},
-    {'g', FIXED, nullptr, nullptr, 15, setxblock, nullptr, "X Score block coords line, wrong length\n"},
-    {'h', FIXED, nullptr, nullptr, 15, setoblock, nullptr, "O Score block coords line, wrong length\n"},
-    {'i', FIXED, nullptr, nullptr, 15, setdrawblock, nullptr, "Draw Score block coords line, wrong length\n"},
-    {'j', FIXED, nullptr, nullptr, 7, setxpos, nullptr, "X Score position coords line, wrong length\n"},
-    {'k', FIXED, nullptr, nullptr, 7, setopos, nullptr, "Y Score position coords line, wrong length\n"},
-    {'l', FIXED, nullptr, nullptr, 7, setdrawpos, nullptr, "Draw Score position coords line, wrong length\n"},
-    {'m', FIXED, nullptr, nullptr, 15, setclip0, nullptr, "X sprite coords line, wrong length\n"},
-    {'n', FIXED, nullptr, nullptr, 15, setclip1, nullptr, "Y sprite coords line, wrong length\n"},
-    {'o', FIXED, nullptr, nullptr, 71, setsquares, nullptr, "Square coords line, wrong length\n"},
-    {'p', FIXED, nullptr, nullptr, 7, setsquaresize, nullptr, "Square size line, wrong length\n"},
-    {'r', FIXED, nullptr, nullptr, 8, setbg, nullptr, "BG colour line is a bad length\n"},
-    {'s', IMAGE, &players, nullptr, 0, nullptr, nullptr, "Couldn't load the player text image\n"},
-    {'t', FIXED, nullptr, nullptr, 31, setlabels, nullptr, "Player select line is a bad length\n"},
-    {'u', FIXED, nullptr, nullptr, 15, setslots, nullptr, "Player text position line is a bad length\n"},
-    {'v', FIXED, nullptr, nullptr, 8, sethighlight, nullptr, "Player bg colour line is a bad length\n"},
-    {'w', IMAGE, &horzline, nullptr, 0, nullptr, nullptr, "Couldn't load the horizontal line image\n"},
-    {'x', IMAGE, &vertline, nullptr, 0, nullptr, nullptr, "Couldn't load the vertical line image\n"},
-    {'y', PATH, nullptr, &fontpath, 0, nullptr, "so Font file is:%s\n", "Unable to load desired font line\n"},
-    {'z', FIXED, nullptr, nullptr, 3, setfontsize, nullptr, "font size line is a bad length\n"},
-};
+const int skinkeycount = int(sizeof skinkeys / sizeof skinkeys[0]);
 
-static const Key *findkey(char c)
+const SkinKey *findskinkey(char c)
 {
-    for (const Key &k : keys)
-        if (k.key == c)
-            return &k;
-    return nullptr;
+    for (int i = 0; i < skinkeycount; i++)
+        if (skinkeys[i].key == c)
+            return &skinkeys[i];
+    return NULL;
+}
+
+size_t layoutlength(const SkinLayout *layout)
+{
+    return strlen(layout->pattern);
 }
 
 // Does the work of one keyed line; false when the line fails.
-static bool processline(const Key &k, const std::string &v)
+static bool processline(const SkinKey &k, const std::string &v)
 {
     std::string file = skindir + v;
     switch (k.kind) {
-    case IMAGE:
+    case SKIN_IMAGE:
         if (k.before)
             printf(k.before, file.c_str());
         return loadinto(*k.image, file);
-    case PATH:
+    case SKIN_PATH:
         *k.path = file;
         printf(k.before, file.c_str());
-        return fileopens(file);
-    case FIXED:
-        if (v.size() != k.length)
+        return skinfileopens(file);
+    case SKIN_FIXED:
+        if (v.size() != layoutlength(k.layout))
             return false;
         k.store(v);
         return true;
@@ -252,7 +284,7 @@ static void openfont()
     // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
     // as a format, so a path with a '%' that does not open would crash it:
     // only a file that opens goes to TTF_OpenFont.
-    font = fileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : nullptr;
+    font = skinfileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : NULL;
     if (font)
         return;
     printf("In the Default font part, opps\n");
@@ -290,7 +322,7 @@ bool loadskin(const char *name)
     std::string path = skindir + "config.txt";
     printf("So full path is:%s\n", path.c_str());
 
-    FILE *file = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : nullptr;
+    FILE *file = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : NULL;
     if (!file) {
         printf("Unable to open '%s'\n", path.c_str());
         return false;
@@ -310,7 +342,8 @@ bool loadskin(const char *name)
             continue;
         std::string value = line.substr(eq + 1);
         printf("Value of the config is:%s\n", value.c_str());
-        if (const Key *k = findkey(line[0])) {
+        const SkinKey *k = findskinkey(line[0]);
+        if (k) {
             if (processline(*k, value)) {
                 cnt++;
             } else {

@@ -472,6 +472,8 @@ void readconfig(Skin &skin, FILE *f)
             keying.imagelines.push_back(std::make_pair(line.number, keying.current));
         size_t before = skin.problems.size();
         bool ok = checkkeyed(skin, *k, line);
+        if (ok && k->kind != SKIN_FIXED)
+            skin.valuecol[k->key] = int(line.eq + 2);
         if (k->key == 'e' && ok) {
             keying.current = line.value.substr(0, 8);
             keying.set = true;

@@ -109,7 +109,7 @@ struct Mistake {
 const Mistake mistakes[] = {
     {"WindowsLineEnds", [](const auto &l) { return l; }, "\r\n",
      "skins/mine/config.txt:1:17: error: the line ends in a carriage return",
-     {"9 characters long instead of 8", "Unix (LF) line ends", "the game prints \"Alpha colour line is bad\""}, 1},
+     {"9 characters long instead of 8", "all 25 lines end in one: the file was saved with Windows (CRLF) line ends", "the game prints \"Alpha colour line is bad\""}, 1},
     {"LowerCaseHex", [](const auto &l) { return with(l, 'f', "f text colour=ff,FF,FF"); }, "\n",
      "skins/mine/config.txt:6:15: warning: lower-case hexadecimal: the game reads 'ff' as 00",
      {"write 'FF'", "skins/mine: 1 warning: the game loads this skin"}, 0},

@@ -317,9 +317,6 @@ void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::st
         p.col = int(line.length);
         p.message = "the line ends in a carriage return, which makes the " + std::string(l->name) + " " +
                     std::to_string(line.valuelength) + " characters long instead of " + std::to_string(need);
-        if (skin.crlines == 1)
-            p.notes.push_back("the game reads every byte up to the line feed: save config.txt with Unix (LF) "
-                              "line ends, not Windows (CRLF) ones");
     } else {
         p.message = "the " + std::string(l->name) + " is " + plural(int(line.valuelength), "character") +
                     " long; it must be " + std::to_string(need) + " (" + l->form + ")";
@@ -432,6 +429,21 @@ void checkrepeat(Skin &skin, const SkinKey &k, const Line &line)
                       "; the game counts both, and a skin loads only with exactly 25 lines");
 }
 
+// Carriage returns are told once, on the first line that has one.
+void notewindows(Skin &skin)
+{
+    for (size_t i = 0; i < skin.problems.size(); i++) {
+        if (skin.problems[i].message.find("carriage return") == std::string::npos)
+            continue;
+        std::string note = "the game reads every byte up to the line feed, the carriage return included";
+        if (skin.crlines == skin.contentlines)
+            note = "all " + std::to_string(skin.crlines) + " lines end in one: the file was saved with Windows "
+                   "(CRLF) line ends; save it with Unix (LF) line ends";
+        skin.problems[i].notes.insert(skin.problems[i].notes.begin(), note);
+        return;
+    }
+}
+
 // Alpha colour in force as each image is read, against the last one read.
 struct Keying {
     std::string current = "00,00,00";
@@ -493,6 +505,7 @@ void readconfig(Skin &skin, FILE *f)
         }
         // The game's count goes on over repeated keys; only a failure ends it.
     }
+    notewindows(skin);
     for (size_t i = 0; i < keying.imagelines.size(); i++) {
         if (!keying.set || keying.imagelines[i].second == keying.current)
             continue;

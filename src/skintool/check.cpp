@@ -765,7 +765,10 @@ void checkfont(Skin &skin)
         name = "quib.ttf";
         size = 18;
     }
-    checkscorefit(skin, font, name, size);
+    // Without a size the game reads none: it would load the skin only
+    // through a repeated key, and then its size is its own.
+    if (skin.numbers.count('z') || skin.loads)
+        checkscorefit(skin, font, name, size);
     if (font)
         TTF_CloseFont(font);
 }

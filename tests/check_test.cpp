@@ -475,6 +475,39 @@ TEST_F(CheckTest, VerdictAgreesWithTheLoaderOverTheCorpus)
     inputs.push_back({"no line feed at the end", joined(good, "\n").substr(0, joined(good, "\n").size() - 1)});
     inputs.push_back({"ignored lines", "q=x\nA=bg.bmp\n; c=x\n" + joined(good, "\n")});
 
+    // Seeded edits of the tiny skin, the kinds of slip a hand-written file
+    // has: the same every run.
+    unsigned seed = 2024;
+    auto next = [&](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return size_t(seed >> 16) % n;
+    };
+    for (int i = 0; i < 120; i++) {
+        std::vector<std::string> lines = good;
+        for (int edits = 1 + int(next(3)); edits > 0; edits--) {
+            size_t at = next(lines.size());
+            std::string &line = lines[at];
+            switch (next(8)) {
+            case 0: lines.erase(lines.begin() + long(at)); break;
+            case 1: lines.push_back(line); break;
+            case 2: line += "\r"; break;
+            case 3: line += " "; break;
+            case 4: if (!line.empty()) line.erase(line.size() - 1); break;
+            case 5: if (!line.empty()) line[0] = char('a' + next(26)); break;
+            case 6: {
+                size_t eq = line.find('=');
+                if (eq != std::string::npos && eq + 1 < line.size())
+                    line[eq + 1 + next(line.size() - eq - 1)] = 'x';
+                break;
+            }
+            case 7: std::swap(line, lines[next(lines.size())]); break;
+            }
+            if (lines.empty())
+                break;
+        }
+        inputs.push_back({"edit " + std::to_string(i), joined(lines, "\n")});
+    }
+
     ASSERT_GT(inputs.size(), size_t(25));
     for (const auto &input : inputs) {
         bool fuzz = input.first[0] == '/';

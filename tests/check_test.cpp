@@ -368,6 +368,14 @@ TEST_F(CheckTest, BadInput)
         {"huge line",
          [&] { writefile("skins/huge/config.txt", "a=" + std::string(3 << 20, 'x') + "\n" + joined(good, "\n")); },
          "huge", "the game would show the default skin instead", 1},
+        {"many bad lines",
+         [] {
+             std::string lines;
+             for (int i = 0; i < 100000; i++)
+                 lines += "a=nothere.png\n";
+             writefile("skins/many/config.txt", lines);
+         },
+         "many", "skins/many: 200025 errors, 0 warnings", 1},
         {"long name", [] {}, longname.c_str(), "characters long; the game takes at most 237", 1},
     };
     for (const Case &c : cases) {

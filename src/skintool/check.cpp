@@ -36,6 +36,9 @@ const size_t longestname = 237;
 const size_t linecap = 65536;
 // Problems printed per skin; the summary still counts them all.
 const int printlimit = 60;
+// Problems of lines kept per skin: a file of a million bad lines is
+// counted, not stored.
+const size_t keeplimit = 400;
 
 struct Problem {
     int line = 0;            // 0 for the file as a whole
@@ -62,6 +65,13 @@ struct Image {
     std::string name;
 };
 
+// What loading one image file gave.
+struct Loaded {
+    bool ok = false;
+    int w = 0, h = 0;
+    bool alpha = false;
+};
+
 struct Rect {
     int x, y, w, h;
 };
@@ -86,6 +96,9 @@ struct Skin {
     int crlines = 0, contentlines = 0;
     bool binary = false;
     bool loads = false;
+    int stops = 0, warns = 0;                     // every problem, kept or not
+    Problem spare;                                // where problems beyond keeplimit go
+    std::map<std::string, Loaded> loaded;         // path -> what loading it gave
 };
 
 std::string quoted(const std::string &s)
@@ -140,6 +153,14 @@ Problem &report(Skin &skin, int line, int col, bool stopsload, const std::string
     p.stopsload = stopsload;
     p.warning = !stopsload;
     p.message = message;
+    if (stopsload)
+        skin.stops++;
+    else
+        skin.warns++;
+    if (line > 0 && skin.problems.size() >= keeplimit) {
+        skin.spare = p;
+        return skin.spare;
+    }
     skin.problems.push_back(p);
     return skin.problems.back();
 }
@@ -217,6 +238,8 @@ std::string closename(const Skin &skin, const std::string &wanted)
 // Why the file a line names failed, said for a person.
 void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &value, const char *want)
 {
+    if (&p == &skin.spare)
+        return;
     std::string path = filepath(skin, value);
     struct stat st;
     bool exists = stat(path.c_str(), &st) == 0;
@@ -246,9 +269,27 @@ void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &va
     }
 }
 
-void warnalpha(Skin &skin, const Line &line, SDL_Surface *s, const std::string &path)
+// Loads an image once per path, as the game would load it.
+const Loaded &loadimage(Skin &skin, const std::string &path)
 {
-    if (!s->format->Amask)
+    std::map<std::string, Loaded>::iterator known = skin.loaded.find(path);
+    if (known != skin.loaded.end())
+        return known->second;
+    Loaded &l = skin.loaded[path];
+    SDL_Surface *s = safetoopen(path.c_str()) ? IMG_Load(path.c_str()) : NULL;
+    if (s) {
+        l.ok = true;
+        l.w = s->w;
+        l.h = s->h;
+        l.alpha = s->format->Amask != 0;
+        SDL_FreeSurface(s);
+    }
+    return l;
+}
+
+void warnalpha(Skin &skin, const Line &line, const Loaded &image, const std::string &path)
+{
+    if (!image.alpha)
         return;
     Problem &p = report(skin, line.number, int(line.eq + 2), false,
                         quoted(path) + " has an alpha channel, which the game ignores: its transparent pixels "
@@ -259,9 +300,9 @@ void warnalpha(Skin &skin, const Line &line, SDL_Surface *s, const std::string &
 void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, bool &ok)
 {
     std::string path = filepath(skin, value);
-    SDL_Surface *s = safetoopen(path.c_str()) ? IMG_Load(path.c_str()) : NULL;
-    ok = s != NULL;
-    if (!s) {
+    const Loaded &s = loadimage(skin, path);
+    ok = s.ok;
+    if (!ok) {
         Problem &p = report(skin, line.number, int(line.eq + 2), true, "");
         explainfile(skin, p, line, value, "an image");
         p.notes.insert(p.notes.begin(), "the game looked for " + quoted(path) + " for the " + k.meaning);
@@ -270,12 +311,11 @@ void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::strin
     }
     Image &im = skin.images[k.key];
     im.loaded = true;
-    im.w = s->w;
-    im.h = s->h;
+    im.w = s.w;
+    im.h = s.h;
     im.line = line.number;
     im.name = value;
     warnalpha(skin, line, s, path);
-    SDL_FreeSurface(s);
 }
 
 void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, bool &ok)
@@ -295,15 +335,14 @@ void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string
         return;
     }
     // The win lines over the diagonals are loaded only when one is drawn.
-    SDL_Surface *s = IMG_Load(path.c_str());
-    if (!s) {
+    const Loaded &s = loadimage(skin, path);
+    if (!s.ok) {
         Problem &p = report(skin, line.number, int(line.eq + 2), false,
                             quoted(path) + " opens but is no image: no win line will show over this diagonal");
         p.notes.push_back("the game tests only that the file opens; it loads it when the line is won");
         return;
     }
     warnalpha(skin, line, s, path);
-    SDL_FreeSurface(s);
 }
 
 // Where the written value and the layout part ways, when the lengths differ.
@@ -480,7 +519,7 @@ void readconfig(Skin &skin, FILE *f)
             continue;
         }
         checkrepeat(skin, *k, line);
-        if (k->kind == SKIN_IMAGE)
+        if (k->kind == SKIN_IMAGE && keying.imagelines.size() < keeplimit)
             keying.imagelines.push_back(std::make_pair(line.number, keying.current));
         size_t before = skin.problems.size();
         bool ok = checkkeyed(skin, *k, line);
@@ -877,17 +916,12 @@ bool byline(const Problem &a, const Problem &b)
 void printreport(Skin &skin, int &errors, int &warnings)
 {
     std::stable_sort(skin.problems.begin(), skin.problems.end(), byline);
-    errors = warnings = 0;
-    for (size_t i = 0; i < skin.problems.size(); i++) {
-        if (iserror(skin, skin.problems[i]))
-            errors++;
-        else
-            warnings++;
-        if (int(i) < printlimit)
-            printproblem(skin, skin.problems[i]);
-    }
-    if (skin.problems.size() > size_t(printlimit))
-        printf("%s: %d more problems not shown\n", skin.config.c_str(), int(skin.problems.size()) - printlimit);
+    errors = skin.loads ? 0 : skin.stops;
+    warnings = skin.warns + (skin.loads ? skin.stops : 0);
+    for (size_t i = 0; i < skin.problems.size() && int(i) < printlimit; i++)
+        printproblem(skin, skin.problems[i]);
+    if (errors + warnings > printlimit)
+        printf("%s: %d more problems not shown\n", skin.config.c_str(), errors + warnings - printlimit);
     if (!skin.loads)
         printf("%s: %s, %s: the game would show the default skin instead\n", skin.label.c_str(),
                plural(errors, "error").c_str(), plural(warnings, "warning").c_str());

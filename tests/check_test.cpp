@@ -375,7 +375,7 @@ TEST_F(CheckTest, BadInput)
                  lines += "a=nothere.png\n";
              writefile("skins/many/config.txt", lines);
          },
-         "many", "skins/many: 200025 errors, 0 warnings", 1},
+         "many", "skins/many: 200023 errors, 0 warnings", 1},
         {"long name", [] {}, longname.c_str(), "characters long; the game takes at most 237", 1},
     };
     for (const Case &c : cases) {

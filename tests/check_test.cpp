@@ -242,6 +242,12 @@ TEST_F(CheckTest, ImageBeforeTheAlphaLineAndAlphaChannel)
               std::string::npos)
         << r.out;
 
+    // Keyed on black before and after: nothing changes.
+    lines.back() = "e alpha=00,00,00";
+    writefile("skins/mine/config.txt", joined(lines, "\n"));
+    r = check("mine");
+    EXPECT_EQ(r.out.find("before the alpha colour line"), std::string::npos) << r.out;
+
     // A 2x2 32-bit BMP whose fourth byte of each pixel is its alpha.
     std::string bmp = std::string("BM") + le32(54 + 16) + le32(0) + le32(54) + le32(40) + le32(2) + le32(2) +
                       std::string("\x01\x00\x20\x00", 4) + le32(0) + le32(16) + le32(2835) + le32(2835) + le32(0) +

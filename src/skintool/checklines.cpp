@@ -383,7 +383,10 @@ void readconfig(Skin &skin, FILE *f)
         if (ok && k->kind != SKIN_FIXED)
             skin.valuecol[k->key] = int(line.eq + 2);
         if (k->key == 'e' && ok) {
-            keying.current = line.value.substr(0, 8);
+            const std::vector<int> &rgb = skin.numbers['e'];
+            char colour[16];
+            snprintf(colour, sizeof colour, "%02X,%02X,%02X", rgb[0], rgb[1], rgb[2]);
+            keying.current = colour;
             keying.set = true;
         }
         if (stopped) {

@@ -226,6 +226,9 @@ void checkfont(Skin &skin)
                                     " points: it will use quib.ttf at 18 points instead");
             p.notes.push_back(gameprints("In the Default font part, opps\n"));
             p.notes.push_back("name a TrueType (.ttf) or OpenType font file");
+            if (!skinfileopens("quib.ttf"))
+                p.notes.push_back("there is no quib.ttf here either: the game would end with \"Unable to load a "
+                                  "font at all\"");
         }
     }
     if (!font && skinfileopens("quib.ttf")) {

@@ -75,30 +75,41 @@ bool skinfileopens(const std::string &path)
     return true;
 }
 
-static int num(const std::string &v, size_t at)
+int readskinfields(const SkinLayout *layout, const std::string &value, int *fields)
 {
-    return str2int(v[at], v[at + 1], v[at + 2]);
+    const char *p = layout->pattern;
+    int n = 0;
+    for (size_t at = 0; p[at]; at++) {
+        if (p[at] == 'D') {
+            fields[n++] = str2int(value[at], value[at + 1], value[at + 2]);
+            at += 2;
+        } else if (p[at] == 'H') {
+            fields[n++] = hex2int(value[at], value[at + 1]);
+            at += 1;
+        }
+    }
+    return n;
 }
 
-static void readcolour(const std::string &v, int &r, int &g, int &b)
+static void setcolour(const int *f, int &r, int &g, int &b)
 {
-    r = hex2int(v[0], v[1]);
-    g = hex2int(v[3], v[4]);
-    b = hex2int(v[6], v[7]);
+    r = f[0];
+    g = f[1];
+    b = f[2];
 }
 
-static void readrect(const std::string &v, SDL_Rect &r)
+static void setrect(const int *f, SDL_Rect &r)
 {
-    r.x = Sint16(num(v, 0));
-    r.y = Sint16(num(v, 4));
-    r.w = Uint16(num(v, 8));
-    r.h = Uint16(num(v, 12));
+    r.x = Sint16(f[0]);
+    r.y = Sint16(f[1]);
+    r.w = Uint16(f[2]);
+    r.h = Uint16(f[3]);
 }
 
-static void readpos(const std::string &v, size_t at, SDL_Rect &r)
+static void setpos(const int *f, SDL_Rect &r)
 {
-    r.x = Sint16(num(v, at));
-    r.y = Sint16(num(v, at + 4));
+    r.x = Sint16(f[0]);
+    r.y = Sint16(f[1]);
 }
 
 // Replaces what an image variable held with a fresh load of path.
@@ -115,45 +126,46 @@ static std::string skindir;   // "skins/NAME/"
 static std::string fontpath;  // set by a y line
 static int fontsize;          // set by a z line
 
-static void setalpha(const std::string &v) { readcolour(v, ared, agreen, ablue); }
-static void settext(const std::string &v) { readcolour(v, tred, tgreen, tblue); }
-static void setbg(const std::string &v) { readcolour(v, bred, bgreen, bblue); }
-static void sethighlight(const std::string &v) { readcolour(v, pred, pgreen, pblue); }
-static void setxblock(const std::string &v) { readrect(v, xscoreblock); }
-static void setoblock(const std::string &v) { readrect(v, oscoreblock); }
-static void setdrawblock(const std::string &v) { readrect(v, drawscoreblock); }
-static void setxpos(const std::string &v) { readpos(v, 0, xscorepos); }
-static void setopos(const std::string &v) { readpos(v, 0, oscorepos); }
-static void setdrawpos(const std::string &v) { readpos(v, 0, drawscorepos); }
-static void setclip0(const std::string &v) { readrect(v, clip[0]); }
-static void setclip1(const std::string &v) { readrect(v, clip[1]); }
-static void setfontsize(const std::string &v) { fontsize = num(v, 0); }
+static void setalpha(const int *f) { setcolour(f, ared, agreen, ablue); }
+static void settext(const int *f) { setcolour(f, tred, tgreen, tblue); }
+static void setbg(const int *f) { setcolour(f, bred, bgreen, bblue); }
+static void sethighlight(const int *f) { setcolour(f, pred, pgreen, pblue); }
+static void setxblock(const int *f) { setrect(f, xscoreblock); }
+static void setoblock(const int *f) { setrect(f, oscoreblock); }
+static void setdrawblock(const int *f) { setrect(f, drawscoreblock); }
+static void setxpos(const int *f) { setpos(f, xscorepos); }
+static void setopos(const int *f) { setpos(f, oscorepos); }
+static void setdrawpos(const int *f) { setpos(f, drawscorepos); }
+static void setclip0(const int *f) { setrect(f, clip[0]); }
+static void setclip1(const int *f) { setrect(f, clip[1]); }
+static void setfontsize(const int *f) { fontsize = f[0]; }
 
-static void setsquares(const std::string &v)
+static void setsquares(const int *f)
 {
     for (int i = 0; i < 9; i++)
-        readpos(v, 8 * i, squares[i]);
+        setpos(f + 2 * i, squares[i]);
 }
 
-static void setsquaresize(const std::string &v)
+static void setsquaresize(const int *f)
 {
-    squares[0].w = Uint16(num(v, 0));
-    squares[0].h = Uint16(num(v, 4));
+    squares[0].w = Uint16(f[0]);
+    squares[0].h = Uint16(f[1]);
 }
 
-static void setlabels(const std::string &v)
+// Label width and height, then the x and y of each of the three labels.
+static void setlabels(const int *f)
 {
     for (int k = 0; k < 3; k++) {
-        readpos(v, 8 + 8 * k, playerclip[k]);
-        playerclip[k].w = Uint16(num(v, 0));
-        playerclip[k].h = Uint16(num(v, 4));
+        setpos(f + 2 + 2 * k, playerclip[k]);
+        playerclip[k].w = Uint16(f[0]);
+        playerclip[k].h = Uint16(f[1]);
     }
 }
 
-static void setslots(const std::string &v)
+static void setslots(const int *f)
 {
-    readpos(v, 0, playerclip[3]);
-    readpos(v, 8, playerclip[4]);
+    setpos(f, playerclip[3]);
+    setpos(f + 2, playerclip[4]);
 }
 
 static const SkinLayout number = {"number", "nnn", "DDD", "016"};
@@ -254,7 +266,9 @@ static bool processline(const SkinKey &k, const std::string &v)
     case SKIN_FIXED:
         if (v.size() != layoutlength(k.layout))
             return false;
-        k.store(v);
+        int fields[maxskinfields];
+        readskinfields(k.layout, v, fields);
+        k.store(fields);
         return true;
     }
     return false;

@@ -73,7 +73,7 @@ struct SkinKey {
     const SkinLayout *layout;            // SKIN_FIXED: the value's layout
     SDL_Surface **image;                 // SKIN_IMAGE: the variable that owns the surface
     std::string *path;                   // SKIN_PATH: the variable that keeps the file's path
-    void (*store)(const std::string &);  // SKIN_FIXED: reads the value into its variables
+    void (*store)(const int *fields);    // SKIN_FIXED: writes the value's fields to its variables
     const char *before;                  // printed with the file's path before the work, or null
     const char *failure;                 // printed when the line fails
 };
@@ -87,6 +87,14 @@ const SkinKey *findskinkey(char c);
 
 // The number of bytes a value of the layout must have.
 size_t layoutlength(const SkinLayout *layout);
+
+// The most fields a layout has: the nine square positions.
+const int maxskinfields = 18;
+
+// Reads the fields of a value of the layout's length, in order, as the game
+// reads them: 'D' fields with str2int, 'H' fields with hex2int.  Returns how
+// many it wrote to fields.
+int readskinfields(const SkinLayout *layout, const std::string &value, int *fields);
 
 // Whether a path line naming path passes: the file opens for reading (a
 // directory does) and is no pipe, socket or device.

@@ -241,53 +241,61 @@ void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::st
 }
 
 // A value of the right length: what the game reads where it expects digits.
+void warndigits(Skin &skin, const Line &line, int col, const std::string &field, int v)
+{
+    if (field.find_first_not_of("0123456789") == std::string::npos)
+        return;
+    Problem &p = report(skin, line.number, col, false,
+                        "the game reads " + quoted(field) + " as " + std::to_string(v) +
+                            ": only the digits 0 to 9 count, anything else reads as 0");
+    std::string digits;
+    for (size_t i = 0; i < field.size(); i++)
+        if (field[i] >= '0' && field[i] <= '9')
+            digits += field[i];
+    if (!digits.empty() && digits.size() < 3)
+        p.notes.push_back("write " + quoted(std::string(3 - digits.size(), '0') + digits) + " if you mean " + digits);
+}
+
+void warnhex(Skin &skin, const Line &line, int col, const std::string &field, int v)
+{
+    if (field.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+        return;
+    std::string upper = field;
+    for (size_t i = 0; i < upper.size(); i++)
+        upper[i] = char(std::toupper((unsigned char)upper[i]));
+    bool lower = upper.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    char hex[8];
+    snprintf(hex, sizeof hex, "%02X", v);
+    Problem &p = report(skin, line.number, col, false,
+                        std::string(lower ? "lower-case hexadecimal: " : "not hexadecimal: ") + "the game reads " +
+                            quoted(field) + " as " + hex);
+    if (lower)
+        p.notes.push_back("write " + quoted(upper) + ": only 0-9 and upper-case A-F count");
+    else
+        p.notes.push_back("colours are two hexadecimal digits each, 0-9 and A-F: RR,GG,BB");
+}
+
+// A value of the right length: the fields as the game reads them, and a
+// warning wherever it reads something other than what was written.
 void checkfields(Skin &skin, const SkinKey &k, const Line &line, const std::string &value)
 {
+    int fields[maxskinfields];
+    int count = readskinfields(k.layout, value, fields);
     const std::string pattern = k.layout->pattern;
-    std::vector<int> fields;
+    int field = 0;
     for (size_t at = 0; at < pattern.size(); at++) {
         if (pattern[at] == ',')
             continue;
         size_t n = pattern[at] == 'D' ? 3 : 2;
-        std::string field = value.substr(at, n);
         int col = int(line.eq + 2 + at);
-        if (pattern[at] == 'D') {
-            int v = str2int(field[0], field[1], field[2]);
-            fields.push_back(v);
-            if (field.find_first_not_of("0123456789") != std::string::npos) {
-                Problem &p = report(skin, line.number, col, false,
-                                    "the game reads " + quoted(field) + " as " + std::to_string(v) +
-                                        ": only the digits 0 to 9 count, anything else reads as 0");
-                std::string digits;
-                for (size_t i = 0; i < field.size(); i++)
-                    if (field[i] >= '0' && field[i] <= '9')
-                        digits += field[i];
-                if (!digits.empty() && digits.size() < 3)
-                    p.notes.push_back("write " + quoted(std::string(3 - digits.size(), '0') + digits) +
-                                      " if you mean " + digits);
-            }
-        } else {
-            int v = hex2int(field[0], field[1]);
-            fields.push_back(v);
-            if (field.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
-                std::string upper = field;
-                for (size_t i = 0; i < upper.size(); i++)
-                    upper[i] = char(std::toupper((unsigned char)upper[i]));
-                bool lower = upper.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-                char hex[8];
-                snprintf(hex, sizeof hex, "%02X", v);
-                Problem &p = report(skin, line.number, col, false,
-                                    std::string(lower ? "lower-case hexadecimal: " : "not hexadecimal: ") +
-                                        "the game reads " + quoted(field) + " as " + hex);
-                if (lower)
-                    p.notes.push_back("write " + quoted(upper) + ": only 0-9 and upper-case A-F count");
-                else
-                    p.notes.push_back("colours are two hexadecimal digits each, 0-9 and A-F: RR,GG,BB");
-            }
-        }
+        if (pattern[at] == 'D')
+            warndigits(skin, line, col, value.substr(at, n), fields[field]);
+        else
+            warnhex(skin, line, col, value.substr(at, n), fields[field]);
+        field++;
         at += n - 1;
     }
-    skin.numbers[k.key] = fields;
+    skin.numbers[k.key] = std::vector<int>(fields, fields + count);
     skin.valueline[k.key] = line.number;
     skin.valuecol[k.key] = int(line.eq + 2);
 }

@@ -17,6 +17,12 @@ cmake -S . -B build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# Every shipped skin must pass the skin checker without a warning, checked as
+# a skin author checks it: from the game's folder as it is installed.
+rm -rf build/skincheck
+cmake --install build --prefix build/skincheck >/dev/null
+(cd build/skincheck && skins=(skins/*/) && ./noughts-skin check --strict "${skins[@]%/}")
+
 # Leaks of the libraries themselves are named in tools/lsan.supp; none of ours.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

@@ -66,7 +66,7 @@ static std::string readline(FILE *file)
     return line;
 }
 
-static bool fileopens(const std::string &path)
+bool skinfileopens(const std::string &path)
 {
     FILE *f = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : NULL;
     if (!f)
@@ -75,30 +75,41 @@ static bool fileopens(const std::string &path)
     return true;
 }
 
-static int num(const std::string &v, size_t at)
+int readskinfields(const SkinLayout *layout, const std::string &value, int *fields)
 {
-    return str2int(v[at], v[at + 1], v[at + 2]);
+    const char *p = layout->pattern;
+    int n = 0;
+    for (size_t at = 0; p[at]; at++) {
+        if (p[at] == 'D') {
+            fields[n++] = str2int(value[at], value[at + 1], value[at + 2]);
+            at += 2;
+        } else if (p[at] == 'H') {
+            fields[n++] = hex2int(value[at], value[at + 1]);
+            at += 1;
+        }
+    }
+    return n;
 }
 
-static void readcolour(const std::string &v, int &r, int &g, int &b)
+static void setcolour(const int *f, int &r, int &g, int &b)
 {
-    r = hex2int(v[0], v[1]);
-    g = hex2int(v[3], v[4]);
-    b = hex2int(v[6], v[7]);
+    r = f[0];
+    g = f[1];
+    b = f[2];
 }
 
-static void readrect(const std::string &v, SDL_Rect &r)
+static void setrect(const int *f, SDL_Rect &r)
 {
-    r.x = Sint16(num(v, 0));
-    r.y = Sint16(num(v, 4));
-    r.w = Uint16(num(v, 8));
-    r.h = Uint16(num(v, 12));
+    r.x = Sint16(f[0]);
+    r.y = Sint16(f[1]);
+    r.w = Uint16(f[2]);
+    r.h = Uint16(f[3]);
 }
 
-static void readpos(const std::string &v, size_t at, SDL_Rect &r)
+static void setpos(const int *f, SDL_Rect &r)
 {
-    r.x = Sint16(num(v, at));
-    r.y = Sint16(num(v, at + 4));
+    r.x = Sint16(f[0]);
+    r.y = Sint16(f[1]);
 }
 
 // Replaces what an image variable held with a fresh load of path.
@@ -115,114 +126,149 @@ static std::string skindir;   // "skins/NAME/"
 static std::string fontpath;  // set by a y line
 static int fontsize;          // set by a z line
 
-static void setalpha(const std::string &v) { readcolour(v, ared, agreen, ablue); }
-static void settext(const std::string &v) { readcolour(v, tred, tgreen, tblue); }
-static void setbg(const std::string &v) { readcolour(v, bred, bgreen, bblue); }
-static void sethighlight(const std::string &v) { readcolour(v, pred, pgreen, pblue); }
-static void setxblock(const std::string &v) { readrect(v, xscoreblock); }
-static void setoblock(const std::string &v) { readrect(v, oscoreblock); }
-static void setdrawblock(const std::string &v) { readrect(v, drawscoreblock); }
-static void setxpos(const std::string &v) { readpos(v, 0, xscorepos); }
-static void setopos(const std::string &v) { readpos(v, 0, oscorepos); }
-static void setdrawpos(const std::string &v) { readpos(v, 0, drawscorepos); }
-static void setclip0(const std::string &v) { readrect(v, clip[0]); }
-static void setclip1(const std::string &v) { readrect(v, clip[1]); }
-static void setfontsize(const std::string &v) { fontsize = num(v, 0); }
+static void setalpha(const int *f) { setcolour(f, ared, agreen, ablue); }
+static void settext(const int *f) { setcolour(f, tred, tgreen, tblue); }
+static void setbg(const int *f) { setcolour(f, bred, bgreen, bblue); }
+static void sethighlight(const int *f) { setcolour(f, pred, pgreen, pblue); }
+static void setxblock(const int *f) { setrect(f, xscoreblock); }
+static void setoblock(const int *f) { setrect(f, oscoreblock); }
+static void setdrawblock(const int *f) { setrect(f, drawscoreblock); }
+static void setxpos(const int *f) { setpos(f, xscorepos); }
+static void setopos(const int *f) { setpos(f, oscorepos); }
+static void setdrawpos(const int *f) { setpos(f, drawscorepos); }
+static void setclip0(const int *f) { setrect(f, clip[0]); }
+static void setclip1(const int *f) { setrect(f, clip[1]); }
+static void setfontsize(const int *f) { fontsize = f[0]; }
 
-static void setsquares(const std::string &v)
+static void setsquares(const int *f)
 {
     for (int i = 0; i < 9; i++)
-        readpos(v, 8 * i, squares[i]);
+        setpos(f + 2 * i, squares[i]);
 }
 
-static void setsquaresize(const std::string &v)
+static void setsquaresize(const int *f)
 {
-    squares[0].w = Uint16(num(v, 0));
-    squares[0].h = Uint16(num(v, 4));
+    squares[0].w = Uint16(f[0]);
+    squares[0].h = Uint16(f[1]);
 }
 
-static void setlabels(const std::string &v)
+// Label width and height, then the x and y of each of the three labels.
+static void setlabels(const int *f)
 {
     for (int k = 0; k < 3; k++) {
-        readpos(v, 8 + 8 * k, playerclip[k]);
-        playerclip[k].w = Uint16(num(v, 0));
-        playerclip[k].h = Uint16(num(v, 4));
+        setpos(f + 2 + 2 * k, playerclip[k]);
+        playerclip[k].w = Uint16(f[0]);
+        playerclip[k].h = Uint16(f[1]);
     }
 }
 
-static void setslots(const std::string &v)
+static void setslots(const int *f)
 {
-    readpos(v, 0, playerclip[3]);
-    readpos(v, 8, playerclip[4]);
+    setpos(f, playerclip[3]);
+    setpos(f + 2, playerclip[4]);
 }
 
-enum Kind { IMAGE, PATH, FIXED };
+static const SkinLayout number = {"number", "nnn", "DDD", "016"};
+static const SkinLayout colour = {"colour", "RR,GG,BB", "HH,HH,HH", "FF,00,FF"};
+static const SkinLayout rectangle = {"rectangle", "xxx,yyy,www,hhh", "DDD,DDD,DDD,DDD", "246,147,064,020"};
+static const SkinLayout pair = {"pair", "xxx,yyy", "DDD,DDD", "251,148"};
+static const SkinLayout squarepositions = {
+    "square positions", "nine pairs xxx,yyy joined by commas",
+    "DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD",
+    "012,029,074,029,136,029,012,091,074,091,136,091,012,153,074,153,136,153"};
+static const SkinLayout labelset = {
+    "label set", "www,hhh then x,y of the labels of types 0, 1 and 2",
+    "DDD,DDD,DDD,DDD,DDD,DDD,DDD,DDD", "086,018,000,000,000,018,000,036"};
+static const SkinLayout twoslots = {"two slots", "x,y of the first slot then of the second",
+                                    "DDD,DDD,DDD,DDD", "227,043,227,067"};
 
-// One configuration key: what its value is and where it goes.
-struct Key {
-    char key;
-    Kind kind;
-    SDL_Surface **image;                  // IMAGE: the variable that owns the surface
-    std::string *path;                    // PATH: the variable that keeps the path
-    size_t length;                        // FIXED: the one length a value may have
-    void (*store)(const std::string &);  // FIXED: reads the value into its variables
-    const char *before;                   // printed with the file's path before the work, or null
-    const char *failure;                  // printed when the line fails
+const SkinKey skinkeys[] = {
+    {'a', "background image", SKIN_IMAGE, NULL, &background, NULL, NULL,
+     "so main file is:%s\n", "Couldn't load the main image\n"},
+    {'b', "piece sprite sheet", SKIN_IMAGE, NULL, &sprites, NULL, NULL,
+     "so ox file is:%s\n", "Couldn't load the ox image\n"},
+    {'c', "win line over the diagonal 2-4-6", SKIN_PATH, NULL, NULL, &diag1, NULL,
+     "so diag1 file is:%s\n", "Unable to load Diagonal line\n"},
+    {'d', "win line over the diagonal 0-4-8", SKIN_PATH, NULL, NULL, &diag2, NULL,
+     "so diag2 file is:%s\n", "Unable to find diagonal files\n"},
+    {'e', "alpha colour (colour key of every image)", SKIN_FIXED, &colour, NULL, NULL, setalpha,
+     NULL, "Alpha colour line is bad\n"},
+    {'f', "score text colour", SKIN_FIXED, &colour, NULL, NULL, settext,
+     NULL, "Text colour line is a bad length\n"},
+    {'g', "X score block", SKIN_FIXED, &rectangle, NULL, NULL, setxblock,
+     NULL, "X Score block coords line, wrong length\n"},
+    {'h', "O score block", SKIN_FIXED, &rectangle, NULL, NULL, setoblock,
+     NULL, "O Score block coords line, wrong length\n"},
+    {'i', "draw score block", SKIN_FIXED, &rectangle, NULL, NULL, setdrawblock,
+     NULL, "Draw Score block coords line, wrong length\n"},
+    {'j', "X score position", SKIN_FIXED, &pair, NULL, NULL, setxpos,
+     NULL, "X Score position coords line, wrong length\n"},
+    {'k', "O score position", SKIN_FIXED, &pair, NULL, NULL, setopos,
+     NULL, "Y Score position coords line, wrong length\n"},
+    {'l', "draw score position", SKIN_FIXED, &pair, NULL, NULL, setdrawpos,
+     NULL, "Draw Score position coords line, wrong length\n"},
+    {'m', "first piece in the sprite sheet", SKIN_FIXED, &rectangle, NULL, NULL, setclip0,
+     NULL, "X sprite coords line, wrong length\n"},
+    {'n', "second piece in the sprite sheet", SKIN_FIXED, &rectangle, NULL, NULL, setclip1,
+     NULL, "Y sprite coords line, wrong length\n"},
+    {'o', "positions of the nine squares", SKIN_FIXED, &squarepositions, NULL, NULL, setsquares,
+     NULL, "Square coords line, wrong length\n"},
+    {'p', "square width and height", SKIN_FIXED, &pair, NULL, NULL, setsquaresize,
+     NULL, "Square size line, wrong length\n"},
+    {'r', "background colour", SKIN_FIXED, &colour, NULL, NULL, setbg,
+     NULL, "BG colour line is a bad length\n"},
+    {'s', "player label image", SKIN_IMAGE, NULL, &players, NULL, NULL,
+     NULL, "Couldn't load the player text image\n"},
+    {'t', "player labels in the label image", SKIN_FIXED, &labelset, NULL, NULL, setlabels,
+     NULL, "Player select line is a bad length\n"},
+    {'u', "player panel slots", SKIN_FIXED, &twoslots, NULL, NULL, setslots,
+     NULL, "Player text position line is a bad length\n"},
+    {'v', "highlight colour of the side to move", SKIN_FIXED, &colour, NULL, NULL, sethighlight,
+     NULL, "Player bg colour line is a bad length\n"},
+    {'w', "row win line", SKIN_IMAGE, NULL, &horzline, NULL, NULL,
+     NULL, "Couldn't load the horizontal line image\n"},
+    {'x', "column win line", SKIN_IMAGE, NULL, &vertline, NULL, NULL,
+     NULL, "Couldn't load the vertical line image\n"},
+    {'y', "font file", SKIN_PATH, NULL, NULL, &fontpath, NULL,
+     "so Font file is:%s\n", "Unable to load desired font line\n"},
+    {'z', "font size", SKIN_FIXED, &number, NULL, NULL, setfontsize,
+     NULL, "font size line is a bad length\n"},
 };
 
-static const Key keys[] = {
-    {'a', IMAGE, &background, NULL, 0, NULL, "so main file is:%s\n", "Couldn't load the main image\n"},
-    {'b', IMAGE, &sprites, NULL, 0, NULL, "so ox file is:%s\n", "Couldn't load the ox image\n"},
-    {'c', PATH, NULL, &diag1, 0, NULL, "so diag1 file is:%s\n", "Unable to load Diagonal line\n"},
-    {'d', PATH, NULL, &diag2, 0, NULL, "so diag2 file is:%s\n", "Unable to find diagonal files\n"},
-    {'e', FIXED, NULL, NULL, 8, setalpha, NULL, "Alpha colour line is bad\n"},
-    {'f', FIXED, NULL, NULL, 8, settext, NULL, "Text colour line is a bad length\n"},
-    {'g', FIXED, NULL, NULL, 15, setxblock, NULL, "X Score block coords line, wrong length\n"},
-    {'h', FIXED, NULL, NULL, 15, setoblock, NULL, "O Score block coords line, wrong length\n"},
-    {'i', FIXED, NULL, NULL, 15, setdrawblock, NULL, "Draw Score block coords line, wrong length\n"},
-    {'j', FIXED, NULL, NULL, 7, setxpos, NULL, "X Score position coords line, wrong length\n"},
-    {'k', FIXED, NULL, NULL, 7, setopos, NULL, "Y Score position coords line, wrong length\n"},
-    {'l', FIXED, NULL, NULL, 7, setdrawpos, NULL, "Draw Score position coords line, wrong length\n"},
-    {'m', FIXED, NULL, NULL, 15, setclip0, NULL, "X sprite coords line, wrong length\n"},
-    {'n', FIXED, NULL, NULL, 15, setclip1, NULL, "Y sprite coords line, wrong length\n"},
-    {'o', FIXED, NULL, NULL, 71, setsquares, NULL, "Square coords line, wrong length\n"},
-    {'p', FIXED, NULL, NULL, 7, setsquaresize, NULL, "Square size line, wrong length\n"},
-    {'r', FIXED, NULL, NULL, 8, setbg, NULL, "BG colour line is a bad length\n"},
-    {'s', IMAGE, &players, NULL, 0, NULL, NULL, "Couldn't load the player text image\n"},
-    {'t', FIXED, NULL, NULL, 31, setlabels, NULL, "Player select line is a bad length\n"},
-    {'u', FIXED, NULL, NULL, 15, setslots, NULL, "Player text position line is a bad length\n"},
-    {'v', FIXED, NULL, NULL, 8, sethighlight, NULL, "Player bg colour line is a bad length\n"},
-    {'w', IMAGE, &horzline, NULL, 0, NULL, NULL, "Couldn't load the horizontal line image\n"},
-    {'x', IMAGE, &vertline, NULL, 0, NULL, NULL, "Couldn't load the vertical line image\n"},
-    {'y', PATH, NULL, &fontpath, 0, NULL, "so Font file is:%s\n", "Unable to load desired font line\n"},
-    {'z', FIXED, NULL, NULL, 3, setfontsize, NULL, "font size line is a bad length\n"},
-};
+const int skinkeycount = int(sizeof skinkeys / sizeof skinkeys[0]);
 
-static const Key *findkey(char c)
+const SkinKey *findskinkey(char c)
 {
-    for (size_t i = 0; i < sizeof keys / sizeof keys[0]; i++)
-        if (keys[i].key == c)
-            return &keys[i];
+    for (int i = 0; i < skinkeycount; i++)
+        if (skinkeys[i].key == c)
+            return &skinkeys[i];
     return NULL;
 }
 
+size_t layoutlength(const SkinLayout *layout)
+{
+    return strlen(layout->pattern);
+}
+
 // Does the work of one keyed line; false when the line fails.
-static bool processline(const Key &k, const std::string &v)
+static bool processline(const SkinKey &k, const std::string &v)
 {
     std::string file = skindir + v;
     switch (k.kind) {
-    case IMAGE:
+    case SKIN_IMAGE:
         if (k.before)
             printf(k.before, file.c_str());
         return loadinto(*k.image, file);
-    case PATH:
+    case SKIN_PATH:
         *k.path = file;
         printf(k.before, file.c_str());
-        return fileopens(file);
-    case FIXED:
-        if (v.size() != k.length)
+        return skinfileopens(file);
+    case SKIN_FIXED:
+        if (v.size() != layoutlength(k.layout))
             return false;
-        k.store(v);
+        int fields[maxskinfields];
+        readskinfields(k.layout, v, fields);
+        k.store(fields);
         return true;
     }
     return false;
@@ -252,7 +298,7 @@ static void openfont()
     // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
     // as a format, so a path with a '%' that does not open would crash it:
     // only a file that opens goes to TTF_OpenFont.
-    font = fileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : NULL;
+    font = skinfileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : NULL;
     if (font)
         return;
     printf("In the Default font part, opps\n");
@@ -310,7 +356,8 @@ bool loadskin(const char *name)
             continue;
         std::string value = line.substr(eq + 1);
         printf("Value of the config is:%s\n", value.c_str());
-        if (const Key *k = findkey(line[0])) {
+        const SkinKey *k = findskinkey(line[0]);
+        if (k) {
             if (processline(*k, value)) {
                 cnt++;
             } else {

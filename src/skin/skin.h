@@ -50,6 +50,56 @@ extern TTF_Font *font;          // the font of all text
 // program with status 1 when that will not open either.
 bool loadskin(const char *name);
 
+// The format of config.txt, one entry per key.  The loader is driven by
+// this table, and the skin checker (noughts-skin check) reads the same one,
+// so the two cannot disagree about what a line must hold.
+enum SkinKind { SKIN_IMAGE, SKIN_PATH, SKIN_FIXED };
+
+// A fixed-length value, written as a pattern of its bytes: 'D' a decimal
+// digit (anything else reads as 0), 'H' an upper-case hexadecimal digit
+// (anything else reads as 0), ',' a separator (never looked at).  A value of
+// another length fails its line.
+struct SkinLayout {
+    const char *name;     // "rectangle"
+    const char *form;     // how people write it: "xxx,yyy,www,hhh"
+    const char *pattern;  // "DDD,DDD,DDD,DDD"
+    const char *example;  // a value that fits: "246,147,064,020"
+};
+
+struct SkinKey {
+    char key;                            // the line's first character
+    const char *meaning;                 // what the line sets, for people
+    SkinKind kind;
+    const SkinLayout *layout;            // SKIN_FIXED: the value's layout
+    SDL_Surface **image;                 // SKIN_IMAGE: the variable that owns the surface
+    std::string *path;                   // SKIN_PATH: the variable that keeps the file's path
+    void (*store)(const int *fields);    // SKIN_FIXED: writes the value's fields to its variables
+    const char *before;                  // printed with the file's path before the work, or null
+    const char *failure;                 // printed when the line fails
+};
+
+extern const SkinKey skinkeys[];     // a to z without q, in that order
+extern const int skinkeycount;       // 25: a skin gives exactly one line per key
+
+// The entry of a line's first character, or null for a character that is
+// no key (q, upper case, '#', ...): the loader ignores such lines.
+const SkinKey *findskinkey(char c);
+
+// The number of bytes a value of the layout must have.
+size_t layoutlength(const SkinLayout *layout);
+
+// The most fields a layout has: the nine square positions.
+const int maxskinfields = 18;
+
+// Reads the fields of a value of the layout's length, in order, as the game
+// reads them: 'D' fields with str2int, 'H' fields with hex2int.  Returns how
+// many it wrote to fields.
+int readskinfields(const SkinLayout *layout, const std::string &value, int *fields);
+
+// Whether a path line naming path passes: the file opens for reading (a
+// directory does) and is no pipe, socket or device.
+bool skinfileopens(const std::string &path);
+
 // Opens the last-resort font quib.ttf at 18 points into font when font
 // holds none; prints "No font could be loaded" and ends the program with
 // status 1 when that fails too.

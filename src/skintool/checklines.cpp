@@ -1,0 +1,456 @@
+// checklines.cpp -- noughts-skin check, line by line: reads config.txt as the
+// game does, with the game's own table of keys, and names what is wrong with
+// each line
+
+#include "skintool/checkskin.h"
+
+#include "platform/platform.h"
+#include "skin/skin.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace skincheck {
+
+namespace {
+
+// Bytes of a line kept for the report and the value; a longer line is
+// measured, not stored (no file name or fixed value is that long).
+const size_t linecap = 65536;
+
+struct Line {
+    int number = 0;
+    std::string head;           // the first linecap bytes
+    size_t length = 0;          // its true length in bytes
+    size_t eq = std::string::npos;
+    std::string value;          // the first linecap bytes after the '='
+    size_t valuelength = 0;
+};
+
+
+std::string keyname(const SkinKey &k)
+{
+    return std::string("'") + k.key + "' (" + k.meaning + ")";
+}
+
+// --- reading the file as the game does -------------------------------------
+
+bool readline(FILE *f, Line &line)
+{
+    int c = fgetc(f);
+    if (c == EOF)
+        return false;
+    line.head.clear();
+    line.value.clear();
+    line.length = 0;
+    line.eq = std::string::npos;
+    line.valuelength = 0;
+    for (; c != EOF && c != '\n'; c = fgetc(f)) {
+        if (line.length < linecap)
+            line.head += char(c);
+        if (line.eq != std::string::npos) {
+            if (line.valuelength < linecap)
+                line.value += char(c);
+            line.valuelength++;
+        } else if (c == '=')
+            line.eq = line.length;
+        line.length++;
+    }
+    return true;
+}
+
+// --- one keyed line ---------------------------------------------------------
+
+// The path the game hands to the file system: a NUL byte ends it.
+std::string filepath(const Skin &skin, const std::string &value)
+{
+    return (skin.dir + value).c_str();
+}
+
+// Files in the skin's folder whose names are close to the one asked for.
+std::string closename(const Skin &skin, const std::string &wanted)
+{
+    DIR *d = opendir(skin.dir.c_str());
+    if (!d)
+        return "";
+    std::string best;
+    size_t bestcost = 3;
+    while (struct dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == ".." || n == "config.txt")
+            continue;
+        // Edit distance, small strings only.
+        std::vector<size_t> row(n.size() + 1);
+        for (size_t j = 0; j <= n.size(); j++)
+            row[j] = j;
+        for (size_t i = 1; i <= wanted.size(); i++) {
+            size_t diag = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= n.size(); j++) {
+                size_t up = row[j];
+                size_t lower = std::tolower((unsigned char)wanted[i - 1]);
+                size_t same = lower == size_t(std::tolower((unsigned char)n[j - 1])) ? 0 : 1;
+                row[j] = std::min(std::min(row[j] + 1, row[j - 1] + 1), diag + same);
+                diag = up;
+            }
+        }
+        if (row[n.size()] < bestcost) {
+            bestcost = row[n.size()];
+            best = n;
+        }
+    }
+    closedir(d);
+    return best;
+}
+
+// Why the file a line names failed, said for a person.
+void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &value, const char *want)
+{
+    if (&p == &skin.spare)
+        return;
+    std::string path = filepath(skin, value);
+    struct stat st;
+    bool exists = stat(path.c_str(), &st) == 0;
+    size_t end = value.find_last_not_of(" \t\r");
+    if (!exists && end != value.size() - 1) {
+        size_t extra = value.size() - (end == std::string::npos ? 0 : end + 1);
+        p.col = int(line.eq + 2 + value.size() - extra);
+        if (value.back() == '\r')
+            p.message = "the file name ends in a carriage return, so there is no file " + quoted(path);
+        else
+            p.message = "the file name ends in " + plural(int(extra), "space") + ", so there is no file " +
+                        quoted(path);
+        p.notes.push_back("remove what follows the name: nothing is trimmed from a value");
+    } else if (!exists) {
+        p.message = "there is no file " + quoted(path);
+        std::string near = closename(skin, value);
+        if (!near.empty())
+            p.notes.push_back("the skin's folder holds " + quoted(near) + ": is that the one?");
+        p.notes.push_back("names are relative to the skin's folder and case matters");
+    } else if (S_ISDIR(st.st_mode)) {
+        p.message = quoted(path) + " is a directory, not " + want;
+    } else if (!safetoopen(path.c_str())) {
+        p.message = quoted(path) + " is a pipe, socket or device, not " + want;
+    } else {
+        p.message = quoted(path) + " is not " + want;
+        p.notes.push_back("the game reads PNG and BMP images (whatever SDL_image reads)");
+    }
+}
+
+void warnalpha(Skin &skin, const Line &line, const Loaded &image, const std::string &path)
+{
+    if (!image.alpha)
+        return;
+    Problem &p = report(skin, line.number, int(line.eq + 2), false,
+                        quoted(path) + " has an alpha channel, which the game ignores: its transparent pixels "
+                                       "will show their hidden colour, mostly black");
+    p.notes.push_back("save it without alpha and paint what should not show in the alpha colour (the 'e' line)");
+}
+
+void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, bool &ok)
+{
+    std::string path = filepath(skin, value);
+    const Loaded &s = loadimage(skin, path);
+    ok = s.ok;
+    if (!ok) {
+        Problem &p = report(skin, line.number, int(line.eq + 2), true, "");
+        explainfile(skin, p, line, value, "an image");
+        p.notes.insert(p.notes.begin(), "the game looked for " + quoted(path) + " for the " + k.meaning);
+        p.notes.push_back(gameprints(k.failure));
+        return;
+    }
+    Image &im = skin.images[k.key];
+    im.loaded = true;
+    im.w = s.w;
+    im.h = s.h;
+    im.line = line.number;
+    im.name = value;
+    warnalpha(skin, line, s, path);
+}
+
+void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, bool &ok)
+{
+    std::string path = filepath(skin, value);
+    ok = skinfileopens(path);
+    if (!ok) {
+        Problem &p = report(skin, line.number, int(line.eq + 2), true, "");
+        explainfile(skin, p, line, value, k.key == 'y' ? "a font file" : "an image");
+        p.notes.insert(p.notes.begin(), "the game looked for " + quoted(path) + " for the " + k.meaning);
+        p.notes.push_back(gameprints(k.failure));
+        return;
+    }
+    if (k.key == 'y') {
+        skin.fontfile = path;
+        skin.fontline = line.number;
+        return;
+    }
+    // The win lines over the diagonals are loaded only when one is drawn.
+    const Loaded &s = loadimage(skin, path);
+    if (!s.ok) {
+        Problem &p = report(skin, line.number, int(line.eq + 2), false,
+                            quoted(path) + " opens but is no image: no win line will show over this diagonal");
+        p.notes.push_back("the game tests only that the file opens; it loads it when the line is won");
+        return;
+    }
+    warnalpha(skin, line, s, path);
+}
+
+// Where the written value and the layout part ways, when the lengths differ.
+void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::string &value)
+{
+    const SkinLayout *l = k.layout;
+    size_t need = layoutlength(l);
+    int col = int(line.eq + 2);
+    Problem &p = report(skin, line.number, col, true, "");
+    if (!value.empty() && value.back() == '\r' && line.valuelength == need + 1) {
+        p.col = int(line.length);
+        p.message = "the line ends in a carriage return, which makes the " + std::string(l->name) + " " +
+                    std::to_string(line.valuelength) + " characters long instead of " + std::to_string(need);
+    } else {
+        p.message = "the " + std::string(l->name) + " is " + plural(int(line.valuelength), "character") +
+                    " long; it must be " + std::to_string(need) + " (" + l->form + ")";
+        // A number written with fewer than three digits is the usual cause.
+        size_t at = 0, pat = 0;
+        const std::string pattern = l->pattern;
+        while (at <= value.size() && pat <= pattern.size()) {
+            size_t end = value.find(',', at);
+            size_t pend = pattern.find(',', pat);
+            if (end == std::string::npos)
+                end = value.size();
+            if (pend == std::string::npos)
+                pend = pattern.size();
+            if (end - at != pend - pat) {
+                p.col = col + int(at);
+                std::string field = value.substr(at, end - at);
+                if (pattern[pat] == 'D' && end - at < 3 && !field.empty())
+                    p.notes.push_back("every number has three digits: write " +
+                                      quoted(std::string(3 - field.size(), '0') + field) + " for " + quoted(field));
+                break;
+            }
+            at = end + 1;
+            pat = pend + 1;
+        }
+    }
+    p.notes.push_back(std::string("write it as ") + l->form + ", for example " + k.key + "=" + l->example);
+    p.notes.push_back(gameprints(k.failure));
+}
+
+// A value of the right length: what the game reads where it expects digits.
+void warndigits(Skin &skin, const Line &line, int col, const std::string &field, int v)
+{
+    if (field.find_first_not_of("0123456789") == std::string::npos)
+        return;
+    Problem &p = report(skin, line.number, col, false,
+                        "the game reads " + quoted(field) + " as " + std::to_string(v) +
+                            ": only the digits 0 to 9 count, anything else reads as 0");
+    std::string digits;
+    for (size_t i = 0; i < field.size(); i++)
+        if (field[i] >= '0' && field[i] <= '9')
+            digits += field[i];
+    if (!digits.empty() && digits.size() < 3)
+        p.notes.push_back("write " + quoted(std::string(3 - digits.size(), '0') + digits) + " if you mean " + digits);
+}
+
+void warnhex(Skin &skin, const Line &line, int col, const std::string &field, int v)
+{
+    if (field.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+        return;
+    std::string upper = field;
+    for (size_t i = 0; i < upper.size(); i++)
+        upper[i] = char(std::toupper((unsigned char)upper[i]));
+    bool lower = upper.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    char hex[8];
+    snprintf(hex, sizeof hex, "%02X", v);
+    Problem &p = report(skin, line.number, col, false,
+                        std::string(lower ? "lower-case hexadecimal: " : "not hexadecimal: ") + "the game reads " +
+                            quoted(field) + " as " + hex);
+    if (lower)
+        p.notes.push_back("write " + quoted(upper) + ": only 0-9 and upper-case A-F count");
+    else
+        p.notes.push_back("colours are two hexadecimal digits each, 0-9 and A-F: RR,GG,BB");
+}
+
+// A value of the right length: the fields as the game reads them, and a
+// warning wherever it reads something other than what was written.
+void checkfields(Skin &skin, const SkinKey &k, const Line &line, const std::string &value)
+{
+    int fields[maxskinfields];
+    int count = readskinfields(k.layout, value, fields);
+    const std::string pattern = k.layout->pattern;
+    int field = 0;
+    for (size_t at = 0; at < pattern.size(); at++) {
+        if (pattern[at] == ',')
+            continue;
+        size_t n = pattern[at] == 'D' ? 3 : 2;
+        int col = int(line.eq + 2 + at);
+        if (pattern[at] == 'D')
+            warndigits(skin, line, col, value.substr(at, n), fields[field]);
+        else
+            warnhex(skin, line, col, value.substr(at, n), fields[field]);
+        field++;
+        at += n - 1;
+    }
+    skin.numbers[k.key] = std::vector<int>(fields, fields + count);
+    skin.valueline[k.key] = line.number;
+    skin.valuecol[k.key] = int(line.eq + 2);
+}
+
+// Checks one line with a key; returns whether the game accepts it.
+bool checkkeyed(Skin &skin, const SkinKey &k, const Line &line)
+{
+    const std::string &value = line.value;
+    bool ok = false;
+    if (k.kind == SKIN_IMAGE)
+        checkimage(skin, k, line, value, ok);
+    else if (k.kind == SKIN_PATH)
+        checkpath(skin, k, line, value, ok);
+    else if (line.valuelength != layoutlength(k.layout))
+        explainlength(skin, k, line, value);
+    else {
+        checkfields(skin, k, line, value);
+        ok = true;
+    }
+    return ok;
+}
+
+void checkrepeat(Skin &skin, const SkinKey &k, const Line &line)
+{
+    std::map<char, int>::iterator first = skin.firstline.find(k.key);
+    if (first == skin.firstline.end()) {
+        skin.firstline[k.key] = line.number;
+        return;
+    }
+    Problem &p = report(skin, line.number, 1, true,
+                        "a second " + keyname(k) + " line: every key is given exactly once");
+    p.notes.push_back("the first is on line " + std::to_string(first->second) +
+                      "; the game counts both, and a skin loads only with exactly 25 lines");
+}
+
+// Carriage returns are told once, on the first line that has one.
+void notewindows(Skin &skin)
+{
+    for (size_t i = 0; i < skin.problems.size(); i++) {
+        if (skin.problems[i].message.find("carriage return") == std::string::npos)
+            continue;
+        std::string note = "the game reads every byte up to the line feed, the carriage return included";
+        if (skin.crlines == skin.contentlines)
+            note = "all " + std::to_string(skin.crlines) + " lines end in one: the file was saved with Windows "
+                   "(CRLF) line ends; save it with Unix (LF) line ends";
+        skin.problems[i].notes.insert(skin.problems[i].notes.begin(), note);
+        return;
+    }
+}
+
+// Alpha colour in force as each image is read, against the last one read.
+struct Keying {
+    std::string current = "00,00,00";
+    bool set = false;
+    std::vector<std::pair<int, std::string> > imagelines;  // line, colour in force
+};
+
+}  // namespace
+
+void readconfig(Skin &skin, FILE *f)
+{
+    Line line;
+    Keying keying;
+    bool stopped = false;
+    while (readline(f, line)) {
+        line.number++;
+        if (line.head.find('\0') != std::string::npos)
+            skin.binary = true;
+        if (line.length > 0)
+            skin.contentlines++;
+        if (line.length > 0 && line.length <= linecap && line.head[line.length - 1] == '\r')
+            skin.crlines++;
+        if (line.eq == std::string::npos)
+            continue;
+        if (skin.text.size() < 10000)
+            skin.text[line.number] = line.head.substr(0, 400);
+        const SkinKey *k = findskinkey(line.head[0]);
+        if (!k) {
+            unsigned char c = line.head[0];
+            if (std::isalnum(c) || c == ' ' || c == '\t') {
+                Problem &p = report(skin, line.number, 1, false,
+                                    "the line starts with " + quoted(line.head.substr(0, 1)) +
+                                        ", which is no key: the game ignores it");
+                p.notes.push_back("keys are the lower-case letters a to z without q, as the first character");
+            }
+            continue;
+        }
+        checkrepeat(skin, *k, line);
+        if (k->kind == SKIN_IMAGE && keying.imagelines.size() < keeplimit)
+            keying.imagelines.push_back(std::make_pair(line.number, keying.current));
+        size_t before = skin.problems.size();
+        bool ok = checkkeyed(skin, *k, line);
+        if (ok && k->kind != SKIN_FIXED)
+            skin.valuecol[k->key] = int(line.eq + 2);
+        if (k->key == 'e' && ok) {
+            const std::vector<int> &rgb = skin.numbers['e'];
+            char colour[16];
+            snprintf(colour, sizeof colour, "%02X,%02X,%02X", rgb[0], rgb[1], rgb[2]);
+            keying.current = colour;
+            keying.set = true;
+        }
+        if (stopped) {
+            for (size_t i = before; i < skin.problems.size(); i++)
+                if (skin.problems[i].stopsload)
+                    skin.problems[i].notes.push_back("the game stops reading at line " +
+                                                     std::to_string(skin.stopline) + ", before this one");
+            continue;
+        }
+        if (ok) {
+            skin.accepted++;
+        } else {
+            stopped = true;
+            skin.stopline = line.number;
+        }
+        // The game's count goes on over repeated keys; only a failure ends it.
+    }
+    notewindows(skin);
+    for (size_t i = 0; i < keying.imagelines.size(); i++) {
+        if (!keying.set || keying.imagelines[i].second == keying.current)
+            continue;
+        Problem &p = report(skin, keying.imagelines[i].first, 1, false,
+                            "this image is read before the alpha colour line: the game keys it on " +
+                                keying.imagelines[i].second + ", not on " + keying.current);
+        p.notes.push_back("put the 'e' line first: an image takes the alpha colour read before it");
+    }
+    skin.loads = skin.accepted == skinkeycount;
+}
+
+
+// --- what the whole file leaves out ------------------------------------------
+
+const char *examplefile(char key)
+{
+    switch (key) {
+    case 'a': return "background.png";
+    case 'b': return "pieces.png";
+    case 'c': return "diag1.png";
+    case 'd': return "diag2.png";
+    case 's': return "players.png";
+    case 'w': return "horzline.png";
+    case 'x': return "vertline.png";
+    default: return "font.ttf";
+    }
+}
+
+void checkmissing(Skin &skin)
+{
+    for (int i = 0; i < skinkeycount; i++) {
+        const SkinKey &k = skinkeys[i];
+        if (skin.firstline.count(k.key))
+            continue;
+        Problem &p = report(skin, 0, 0, true, "no " + keyname(k) + " line");
+        std::string value = k.kind == SKIN_FIXED ? k.layout->example : examplefile(k.key);
+        p.notes.push_back("add a line such as " + quoted(std::string(1, k.key) + " " + k.meaning + "=" + value));
+    }
+}
+
+}  // namespace skincheck

@@ -1,0 +1,551 @@
+// noughts-skin check, run as its users run it: the mistakes skin authors
+// make, each with its location and exit status; the summary and --strict;
+// files that are no config at all; and the verdict "the game would load
+// this skin" held against loadskin over a corpus of skins.
+#include "skin/skin.h"
+
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Output {
+    int status;
+    std::string out;
+};
+
+// Runs the checker in the working directory, standard error folded in.
+Output check(const std::string &args)
+{
+    std::string command = std::string(NOUGHTS_SKIN_BIN) + " check " + args + " 2>&1";
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return {-1, ""};
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::string joined(const std::vector<std::string> &lines, const std::string &end)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + end;
+    return text;
+}
+
+// The tiny skin's lines with the line of key replaced (or dropped when line
+// is empty).
+std::vector<std::string> with(std::vector<std::string> lines, char key, const std::string &line)
+{
+    for (size_t i = 0; i < lines.size(); i++)
+        if (lines[i][0] == key) {
+            if (line.empty())
+                lines.erase(lines.begin() + long(i));
+            else
+                lines[i] = line;
+            break;
+        }
+    return lines;
+}
+
+class CheckTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        startvideo();
+        scratchdir();
+        good = tinyskin("mine");
+    }
+    std::vector<std::string> good;
+};
+
+TEST_F(CheckTest, CleanSkinSaysSoAndExitsZero)
+{
+    for (const char *args : {"mine", "--strict mine", "skins/mine", "./skins/mine/"}) {
+        Output r = check(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_NE(r.out.find(": no problems: the game loads this skin\n"), std::string::npos) << args << r.out;
+        EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Just read in"), std::string::npos) << "the loader's progress leaked:\n" << r.out;
+    }
+}
+
+// The ten mistakes that a new skin author made with only the README and the
+// default skin's config.txt to go by.
+struct Mistake {
+    const char *name;
+    std::function<std::vector<std::string>(const std::vector<std::string> &)> edit;
+    const char *end;                    // line end of the written file
+    std::string where;                  // location prefix of the main diagnostic
+    std::vector<std::string> expected;  // texts the report must hold
+    int status;                         // without --strict
+};
+
+const Mistake mistakes[] = {
+    {"WindowsLineEnds", [](const auto &l) { return l; }, "\r\n",
+     "skins/mine/config.txt:1:17: error: the line ends in a carriage return",
+     {"9 characters long instead of 8", "all 25 lines end in one: the file was saved with Windows (CRLF) line ends", "the game prints \"Alpha colour line is bad\""}, 1},
+    {"LowerCaseHex", [](const auto &l) { return with(l, 'f', "f text colour=ff,FF,FF"); }, "\n",
+     "skins/mine/config.txt:6:15: warning: lower-case hexadecimal: the game reads 'ff' as 00",
+     {"write 'FF'", "skins/mine: 1 warning: the game loads this skin"}, 0},
+    {"TwoDigitNumber", [](const auto &l) { return with(l, 'p', "p square size=30,030"); }, "\n",
+     "skins/mine/config.txt:16:15: error: the pair is 6 characters long; it must be 7 (xxx,yyy)",
+     {"write '030' for '30'", "the game prints \"Square size line, wrong length\""}, 1},
+    {"MissingLine", [](const auto &l) { return with(l, 'm', ""); }, "\n",
+     "skins/mine/config.txt: error: no 'm' (first piece in the sprite sheet) line",
+     {"add a line such as 'm first piece in the sprite sheet=", "1 error, 0 warnings"}, 1},
+    {"MisspeltFileName", [](const auto &l) { return with(l, 'b', "b sprites=sprite.bmp"); }, "\n",
+     "skins/mine/config.txt:3:11: error: there is no file 'skins/mine/sprite.bmp'",
+     {"holds 'sprites.bmp'", "the game prints \"Couldn't load the ox image\""}, 1},
+    {"TrailingSpace", [](const auto &l) { return with(l, 'a', "a background=bg.bmp  "); }, "\n",
+     "skins/mine/config.txt:2:20: error: the file name ends in 2 spaces, so there is no file 'skins/mine/bg.bmp  '",
+     {"the game prints \"Couldn't load the main image\""}, 1},
+    {"SpriteOffItsSheet", [](const auto &l) { return with(l, 'n', "n second piece=030,000,020,020"); }, "\n",
+     "skins/mine/config.txt:14:16: warning: the second piece (030,000 size 20x20) reaches outside 'sprites.bmp', "
+     "which is 40x20",
+     {}, 0},
+    {"SquaresOverTheScores",
+     [](const auto &l) {
+         return with(l, 'o', "o squares=100,040,140,040,180,040,100,080,140,080,180,080,100,190,140,120,180,120");
+     },
+     "\n",
+     "skins/mine/config.txt:15:11: warning: the square 6 (100,190 size 30x30) overlaps the draw score area "
+     "(110,200 size 40x20)",
+     {"redrawing the scores wipes that part of the board"}, 0},
+    {"LabelsTooBigForTheirSlots", [](const auto &l) { return with(l, 'u', "u slots=010,010,010,020"); }, "\n",
+     "warning: labels of 60x15 are too big for the panel slots at 010,010 and 010,020: the slots overlap",
+     {}, 0},
+    {"FileThatIsNoFont", [](const auto &l) { return with(l, 'y', "y font=bg.bmp"); }, "\n",
+     "skins/mine/config.txt:24:8: warning: 'skins/mine/bg.bmp' is no font the game can open at 12 points: it will "
+     "use quib.ttf at 18 points instead",
+     {"the game prints \"In the Default font part, opps\""}, 0},
+};
+
+void PrintTo(const Mistake &m, std::ostream *os) { *os << m.name; }
+
+class CheckMistake : public CheckTest, public testing::WithParamInterface<Mistake> {};
+
+TEST_P(CheckMistake, NamesItWhereItIs)
+{
+    const Mistake &m = GetParam();
+    writefile("skins/mine/config.txt", joined(m.edit(good), m.end));
+    Output r = check("mine");
+    EXPECT_EQ(r.status, m.status) << r.out;
+    EXPECT_NE(r.out.find(m.where), std::string::npos) << r.out;
+    for (const std::string &text : m.expected)
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    EXPECT_NE(r.out.find(m.status ? "the game would show the default skin instead\n" : "the game loads this skin"),
+              std::string::npos)
+        << r.out;
+    // A warning is worth failing a build on when asked.
+    EXPECT_EQ(check("--strict mine").status, m.status ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Authors, CheckMistake, testing::ValuesIn(mistakes),
+                         [](const testing::TestParamInfo<Mistake> &i) { return std::string(i.param.name); });
+
+TEST_F(CheckTest, CaretStandsUnderTheFault)
+{
+    writefile("skins/mine/config.txt", joined(with(good, 'v', "v highlight=00,8g,00"), "\n"));
+    Output r = check("mine");
+    EXPECT_NE(r.out.find("config.txt:21:16: warning: not hexadecimal: the game reads '8g' as 80\n"
+                         "v highlight=00,8g,00\n"
+                         "               ^\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(CheckTest, EveryProblemIsReportedNotOnlyTheFirst)
+{
+    std::vector<std::string> lines = with(good, 'a', "a background=nothere.bmp");
+    lines = with(lines, 'g', "g X block=10,200,040,020");
+    lines = with(lines, 'z', "");
+    lines.push_back("e again=FF,00,FF");
+    writefile("skins/mine/config.txt", joined(lines, "\n"));
+    Output r = check("mine");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(":2:14: error: there is no file 'skins/mine/nothere.bmp'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(":7:11: error: the rectangle is 14 characters"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the game stops reading at line 2, before this one"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: a second 'e' (alpha colour"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: no 'z' (font size) line"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("skins/mine: 4 errors, 0 warnings: the game would show the default skin instead\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// Where the game loads a skin all the same, what would fail it is a warning.
+TEST_F(CheckTest, CountThatStillReachesTwentyFiveIsNoError)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> lines;
+        const char *expected;
+    } cases[] = {
+        {"failing line after 25", [&] { auto l = good; l.push_back("a=missing.bmp"); return l; }(),
+         "warning: there is no file 'skins/mine/missing.bmp'"},
+        {"repeat makes up for a missing key", [&] { auto l = with(good, 'z', ""); l.push_back("f=FF,FF,FF"); return l; }(),
+         "warning: no 'z' (font size) line"},
+    };
+    for (const Case &c : cases) {
+        writefile("skins/mine/config.txt", joined(c.lines, "\n"));
+        Output r = check("mine");
+        EXPECT_EQ(r.status, 0) << c.name << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.name << r.out;
+        EXPECT_NE(r.out.find("the game still loads the skin"), std::string::npos) << c.name << r.out;
+        EXPECT_EQ(check("--strict mine").status, 2) << c.name;
+    }
+}
+
+std::string le32(unsigned v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; i++)
+        s[i] = char(v >> (8 * i));
+    return s;
+}
+
+TEST_F(CheckTest, ImageBeforeTheAlphaLineAndAlphaChannel)
+{
+    std::vector<std::string> lines = with(good, 'e', "");
+    lines.push_back("e alpha=FF,00,FF");
+    writefile("skins/mine/config.txt", joined(lines, "\n"));
+    Output r = check("mine");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(":1:1: warning: this image is read before the alpha colour line: the game keys it on "
+                         "00,00,00, not on FF,00,FF"),
+              std::string::npos)
+        << r.out;
+
+    // Keyed on black before and after: nothing changes.
+    lines.back() = "e alpha=00,00,00";
+    writefile("skins/mine/config.txt", joined(lines, "\n"));
+    r = check("mine");
+    EXPECT_EQ(r.out.find("before the alpha colour line"), std::string::npos) << r.out;
+
+    // A 2x2 32-bit BMP whose fourth byte of each pixel is its alpha.
+    std::string bmp = std::string("BM") + le32(54 + 16) + le32(0) + le32(54) + le32(40) + le32(2) + le32(2) +
+                      std::string("\x01\x00\x20\x00", 4) + le32(0) + le32(16) + le32(2835) + le32(2835) + le32(0) +
+                      le32(0) + std::string(16, '\x80');
+    writefile("skins/mine/alpha.bmp", bmp);
+    writefile("skins/mine/config.txt", joined(with(good, 'b', "b sprites=alpha.bmp"), "\n"));
+    r = check("mine");
+    EXPECT_NE(r.out.find(":3:11: warning: 'skins/mine/alpha.bmp' has an alpha channel"), std::string::npos) << r.out;
+}
+
+TEST_F(CheckTest, GeometryWarnings)
+{
+    struct Case {
+        char key;
+        const char *line;
+        const char *expected;
+    } cases[] = {
+        {'a', "a background=sprites.bmp", "'sprites.bmp' is 40x20: the background must be 320x240"},
+        {'o', "o squares=100,040,120,040,180,040,100,080,140,080,180,080,100,120,140,120,180,120",
+         "the square 0 (100,040 size 30x30) overlaps the square 1 (120,040 size 30x30)"},
+        {'o', "o squares=100,040,140,040,300,040,100,080,140,080,180,080,100,120,140,120,180,120",
+         "the square 2 (300,040 size 30x30) reaches off the 320x240 screen"},
+        {'t', "t labels=060,015,000,000,000,015,000,040", "the searching computer label (000,040 size 60x15) reaches "
+                                                         "outside 'players.bmp', which is 60x45"},
+        {'g', "g X block=010,200,005,020", "the X score area (010,200 size 5x20) is too small for \"999\""},
+        {'p', "p square size=000,030", "the squares have no size"},
+    };
+    for (const Case &c : cases) {
+        writefile("skins/mine/config.txt", joined(with(good, c.key, c.line), "\n"));
+        Output r = check("mine");
+        EXPECT_EQ(r.status, 0) << c.line;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.line << "\n" << r.out;
+    }
+}
+
+TEST_F(CheckTest, WorstSkinDecidesTheStatus)
+{
+    tinyskin("other");
+    writefile("skins/other/config.txt", joined(with(good, 'f', "f text=ff,ff,ff"), "\n"));
+    tinyskin("broken");
+    writefile("skins/broken/config.txt", "");
+    struct Case {
+        const char *args;
+        int status;
+    } cases[] = {
+        {"mine other", 0}, {"--strict mine other", 2}, {"mine other broken", 1}, {"--strict broken other", 1},
+        {"mine --strict", 0}, {"other --strict", 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(check(c.args).status, c.status) << c.args;
+    Output r = check("mine other broken");
+    EXPECT_NE(r.out.find("skins/mine: no problems"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("skins/other: 3 warnings"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("skins/broken: 25 errors, 0 warnings: the game would show the default skin instead"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(CheckTest, BadCommandLines)
+{
+    struct Case {
+        const char *args;
+        int status;
+        const char *expected;
+    } cases[] = {
+        {"", 64, "usage: noughts-skin check"},
+        {"--strict", 64, "name at least one skin"},
+        {"--fast mine", 64, "unknown option '--fast'"},
+        {"''", 64, "an empty skin name"},
+        {"--help", 0, "usage: noughts-skin check"},
+    };
+    for (const Case &c : cases) {
+        Output r = check(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// Files that are no config.txt get a clear message, never a crash or a hang.
+TEST_F(CheckTest, BadInput)
+{
+    std::string garbage(4000, '\0');
+    unsigned seed = 7;
+    for (char &c : garbage) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const std::string longname(240, 'n');
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        const char *arg;
+        const char *expected;
+        int status;
+    } cases[] = {
+        {"no such skin", [] {}, "nosuch", "error: there is no skin folder 'skins/nosuch'", 1},
+        {"no config", [] { mkdir("skins/empty", 0755); }, "empty", "error: there is no config.txt in 'skins/empty'",
+         1},
+        {"config is a directory",
+         [] {
+             mkdir("skins/dir", 0755);
+             mkdir("skins/dir/config.txt", 0755);
+         },
+         "dir", "error: config.txt is a directory", 1},
+        {"config is a pipe",
+         [] {
+             mkdir("skins/pipe", 0755);
+             mkfifo("skins/pipe/config.txt", 0644);
+         },
+         "pipe", "error: config.txt is a named pipe", 1},
+        {"binary", [&] { writefile("skins/bin/config.txt", garbage); }, "bin", "config.txt holds NUL bytes", 1},
+        {"image is garbage",
+         [&] {
+             writefile("skins/mine/junk.png", garbage);
+             writefile("skins/mine/config.txt", joined(with(good, 'w', "w=junk.png"), "\n"));
+         },
+         "mine", "error: 'skins/mine/junk.png' is not an image", 1},
+        {"image is a directory",
+         [&] {
+             mkdir("skins/mine/d.png", 0755);
+             writefile("skins/mine/config.txt", joined(with(good, 'x', "x=d.png"), "\n"));
+         },
+         "mine", "error: 'skins/mine/d.png' is a directory, not an image", 1},
+        {"huge line",
+         [&] { writefile("skins/huge/config.txt", "a=" + std::string(3 << 20, 'x') + "\n" + joined(good, "\n")); },
+         "huge", "the game would show the default skin instead", 1},
+        {"many bad lines",
+         [] {
+             std::string lines;
+             for (int i = 0; i < 100000; i++)
+                 lines += "a=nothere.png\n";
+             writefile("skins/many/config.txt", lines);
+         },
+         "many", "skins/many: 200023 errors, 0 warnings", 1},
+        {"long name", [] {}, longname.c_str(), "characters long; the game takes at most 237", 1},
+    };
+    for (const Case &c : cases) {
+        c.make();
+        Output r = check(std::string("'") + c.arg + "'");
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.name << "\n" << r.out;
+    }
+    if (geteuid() == 0)
+        return;  // root reads every file
+    chmod("skins/mine/config.txt", 0);
+    Output r = check("mine");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("config.txt cannot be read: Permission denied"), std::string::npos) << r.out;
+}
+
+// --- the checker's verdict against the loader's ------------------------------
+
+std::vector<std::string> filesin(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+void put(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The skin the fuzzer's inputs are written into: good files beside broken
+// ones, under the names its inputs use.
+void fuzzskin()
+{
+    const std::string def = std::string(NOUGHTS_SOURCE_DIR) + "/skins/default/";
+    const std::string f = "skins/f/";
+    mkdir("skins/f", 0755);
+    const std::string png = slurp(def + "pieces.png");
+    const std::string quib = slurp("quib.ttf");
+    solidimage(f + "bg.bmp", 32, 24, 40, 40, 40);
+    solidimage(f + "sprites.bmp", 40, 20, 200, 0, 0);
+    for (const char *name : {"pieces.png", "players.png", "horzline.png", "vertline.png", "diag1.png", "diag2.png"})
+        put(f + name, slurp(def + name));
+    put(f + "font.ttf", quib);
+    put(f + "empty.png", "");
+    put(f + "trunc.png", png.substr(0, png.size() / 2));
+    put(f + "garbage.png", std::string(700, '\x5a'));
+    put(f + "garbage.bmp", std::string(300, '\x42'));
+    mkdir((f + "dir.png").c_str(), 0755);
+    put(f + "empty.ttf", "");
+    put(f + "half.ttf", quib.substr(0, quib.size() / 2));
+    put(f + "garbage.ttf", std::string(2048, '\x17'));
+    mkdir((f + "dir.ttf").c_str(), 0755);
+    for (const char *name : {"a b.png", "\xe9\xff.png", "x=1.png", "trail.png ", "cr.png\r"})
+        put(f + name, png);
+}
+
+struct Verdict {
+    bool loaded;
+    int status;
+    std::string out;
+};
+
+Verdict both(const std::string &name)
+{
+    Verdict v;
+    v.loaded = load(name).ok;
+    Output r = check(name);
+    v.status = r.status;
+    v.out = r.out;
+    return v;
+}
+
+TEST_F(CheckTest, VerdictAgreesWithTheLoaderOverTheCorpus)
+{
+    fuzzskin();
+    std::vector<std::pair<std::string, std::string> > inputs;  // name, config.txt
+    for (const char *dir : {"/tools/fuzz/corpus/", "/tools/fuzz/regressions/"}) {
+        std::string path = std::string(NOUGHTS_SOURCE_DIR) + dir;
+        for (const std::string &file : filesin(path))
+            inputs.push_back({dir + file, slurp(path + file)});
+    }
+    for (const Mistake &m : mistakes)
+        inputs.push_back({std::string("mistake ") + m.name, joined(m.edit(good), m.end)});
+    // The count's edge cases, in the tiny skin.
+    std::vector<std::string> extra = good;
+    extra.push_back("a=missing.bmp");
+    inputs.push_back({"25 good then a failing line", joined(extra, "\n")});
+    extra = good;
+    extra.push_back("f=FF,FF,FF");
+    inputs.push_back({"26 lines", joined(extra, "\n")});
+    extra = with(good, 'z', "");
+    extra.push_back("f=FF,FF,FF");
+    inputs.push_back({"repeat with a missing key", joined(extra, "\n")});
+    extra = with(good, 'z', "");
+    extra.insert(extra.begin() + 3, "a=missing.bmp");
+    inputs.push_back({"failure before the end", joined(extra, "\n")});
+    inputs.push_back({"empty", ""});
+    inputs.push_back({"no line feed at the end", joined(good, "\n").substr(0, joined(good, "\n").size() - 1)});
+    inputs.push_back({"ignored lines", "q=x\nA=bg.bmp\n; c=x\n" + joined(good, "\n")});
+
+    // Seeded edits of the tiny skin, the kinds of slip a hand-written file
+    // has: the same every run.
+    unsigned seed = 2024;
+    auto next = [&](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return size_t(seed >> 16) % n;
+    };
+    for (int i = 0; i < 120; i++) {
+        std::vector<std::string> lines = good;
+        for (int edits = 1 + int(next(3)); edits > 0; edits--) {
+            size_t at = next(lines.size());
+            std::string &line = lines[at];
+            switch (next(8)) {
+            case 0: lines.erase(lines.begin() + long(at)); break;
+            case 1: lines.push_back(line); break;
+            case 2: line += "\r"; break;
+            case 3: line += " "; break;
+            case 4: if (!line.empty()) line.erase(line.size() - 1); break;
+            case 5: if (!line.empty()) line[0] = char('a' + next(26)); break;
+            case 6: {
+                size_t eq = line.find('=');
+                if (eq != std::string::npos && eq + 1 < line.size())
+                    line[eq + 1 + next(line.size() - eq - 1)] = 'x';
+                break;
+            }
+            case 7: std::swap(line, lines[next(lines.size())]); break;
+            }
+            if (lines.empty())
+                break;
+        }
+        inputs.push_back({"edit " + std::to_string(i), joined(lines, "\n")});
+    }
+
+    ASSERT_GT(inputs.size(), size_t(25));
+    for (const auto &input : inputs) {
+        bool fuzz = input.first[0] == '/';
+        std::string name = fuzz ? "f" : "mine";
+        writefile("skins/" + name + "/config.txt", input.second);
+        Verdict v = both(name);
+        EXPECT_EQ(v.status, v.loaded ? 0 : 1) << input.first << "\n" << v.out;
+        EXPECT_EQ(v.out.find("the game would show the default skin") == std::string::npos, v.loaded)
+            << input.first << "\n" << v.out;
+    }
+}
+
+TEST(CheckShipped, EveryShippedSkinLoadsAndIsClean)
+{
+    startvideo();
+    ASSERT_EQ(chdir(NOUGHTS_SOURCE_DIR), 0);
+    std::vector<std::string> skins = filesin("skins");
+    ASSERT_FALSE(skins.empty());
+    for (const std::string &name : skins) {
+        Verdict v = both(name);
+        EXPECT_TRUE(v.loaded) << name;
+        EXPECT_EQ(v.status, 0) << name << "\n" << v.out;
+        EXPECT_EQ(check("--strict " + name).status, 0) << name << "\n" << v.out;
+    }
+}
+
+}  // namespace

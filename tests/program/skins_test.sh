@@ -25,6 +25,14 @@ libpath() {
     if [ "$1" = compat ]; then echo "$compatdir"; else echo "${LD_LIBRARY_PATH:-}"; fi
 }
 
+# asanoptions RUNTIME: the sanitizer's options for a run of the game.  At
+# exit sdl12-compat leaves allocations of libraries it loaded itself and has
+# unloaded again, which LeakSanitizer can name no library of, so no
+# suppression matches them: leaks are looked for in the classic runs only.
+asanoptions() {
+    if [ "$1" = compat ]; then echo "${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"; else echo "${ASAN_OPTIONS:-}"; fi
+}
+
 # rgb565 PNG: the picture's pixels as 16-bit values, one a line.
 rgb565() {
     convert "$1" -depth 8 rgb:- | od -An -tu1 -v -w3 |
@@ -62,7 +70,8 @@ for skindir in "$NOUGHTS_SOURCE_DIR"/skins/*/; do
             [ "$runtime" = compat ] && [ "$picture" != opening ] && [ "$picture" != win-246 ] && continue
             what="$skin, $runtime SDL, $picture"
             out="$WORK/$skin-$runtime-$picture.out"
-            LD_LIBRARY_PATH=$(libpath "$runtime") start "$NOUGHTS_BIN" "$dir" "$out" "$skin"
+            LD_LIBRARY_PATH=$(libpath "$runtime") ASAN_OPTIONS=$(asanoptions "$runtime") \
+                start "$NOUGHTS_BIN" "$dir" "$out" "$skin"
             waitline "$out" "Well I tried loadskin" || { fail "$what: the game did not start"; show "$out"; continue; }
             findwindow || { fail "$what: no window"; continue; }
 

@@ -79,6 +79,14 @@ void diagnostic(const char *severity, const LoaderLine &problem)
         fprintf(stderr, "note: the file is %s\n", problem.file.c_str());
 }
 
+// The last name of a path, a trailing '/' or not: the skin's name when a
+// path to its directory was given instead.
+std::string lastname(const std::string &path)
+{
+    fs::path p = fs::path(path).lexically_normal();
+    return (p.has_filename() ? p.filename() : p.parent_path().filename()).string();
+}
+
 // What the author can do about a failure that names no line.
 void hint(const LoaderLine &problem, const std::string &captured)
 {
@@ -87,6 +95,10 @@ void hint(const LoaderLine &problem, const std::string &captured)
         fprintf(stderr, "note: %d line(s) were accepted, and the game needs exactly %d: every key a to z but q,\n"
                         "      each once; %s\n",
                 count, total, count < total ? "a key is missing" : "a key appears more than once");
+    } else if (problem.message.compare(0, 15, "Unable to open ") == 0 && skinname.find('/') != std::string::npos) {
+        fprintf(stderr, "note: the game takes a skin's name, not a path: run noughts-skin from the folder\n"
+                        "      that holds skins/ and give the name, as in 'preview %s OUTDIR'\n",
+                lastname(skinname).c_str());
     } else if (problem.message.compare(0, 15, "Unable to open ") == 0) {
         fprintf(stderr, "note: skins are looked up in skins/ of the working directory: run noughts-skin\n"
                         "      from the game's folder, and check the skin's name\n");

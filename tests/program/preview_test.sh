@@ -256,6 +256,12 @@ preview "$dir" nokey pictures
 grep -q "note: 24 line(s) were accepted, and the game needs exactly 25" "$ERR" ||
     { fail "missing key: the count is not explained"; show "$ERR"; }
 
+# A path where the name belongs: the loader cannot open it, and the note
+# names the skin to give instead.
+preview "$dir" skins/nokey/ pictures
+expect_status "a path for a name" 1 "$STATUS" "$ERR"
+grep -q "give the name, as in 'preview nokey OUTDIR'" "$ERR" || { fail "a path for a name: no note of the name"; show "$ERR"; }
+
 # No font opens at all: the game's loader ends the program, and the tool
 # still names the reason and draws nothing.
 tinyskin "$dir" badfont

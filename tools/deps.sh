@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
-  libgtest-dev
+  libsdl1.2-compat  # beside classic SDL: the skin tests run the window on both
+  libgtest-dev libpng-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps gcc libx11-dev
   "$@"
 )

@@ -1,10 +1,322 @@
-// preview.cpp -- noughts-skin preview
+// preview.cpp -- noughts-skin preview: a skin's screens drawn by the game's
+// own code, headless, into PNG files
 #include "skintool/preview.h"
 
-#include <cstdio>
+#include "render/render.h"
+#include "skin/skin.h"
+#include "skintool/preview_boxes.h"
+#include "skintool/preview_capture.h"
+#include "skintool/preview_picture.h"
+#include "skintool/preview_scenes.h"
 
-int previewcommand(int, char **)
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char usagetext[] =
+    "usage: noughts-skin preview NAME OUTDIR\n"
+    "\n"
+    "Loads the skin skins/NAME as the game does (run it from the game's folder)\n"
+    "and draws its screens with the game's own code, with no display, into PNG\n"
+    "files in OUTDIR, which is made when missing.  A skin the game would not\n"
+    "load is not drawn: the loader's first failure is named and the exit status\n"
+    "is 1.\n";
+
+std::string skinname;   // as given on the command line
+bool drawing = false;   // past the load: a fatal end comes from the drawing code
+
+std::string configpath()
 {
-    fprintf(stderr, "noughts-skin: preview is not built yet\n");
-    return 1;
+    return "skins/" + skinname + "/config.txt";
+}
+
+// A line of config.txt as the loader echoed it, with control characters
+// (a carriage return before the line feed, above all) made visible.
+std::string visible(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') {
+            out += "\\r";
+        } else if ((unsigned char)c < 32 || c == 127) {
+            char code[8];
+            snprintf(code, sizeof code, "\\x%02X", (unsigned char)c);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One loader line in the form of a compiler's diagnostic, so that editors
+// can jump to it.
+void diagnostic(const char *severity, const LoaderLine &problem)
+{
+    if (problem.configline > 0) {
+        fprintf(stderr, "%s:%d: %s: %s\n", configpath().c_str(), problem.configline, severity,
+                problem.message.c_str());
+        fprintf(stderr, "%5d | %s\n", problem.configline, visible(problem.text).c_str());
+    } else {
+        fprintf(stderr, "%s: %s: %s\n", configpath().c_str(), severity, problem.message.c_str());
+    }
+    if (!problem.file.empty())
+        fprintf(stderr, "note: the file is %s\n", problem.file.c_str());
+}
+
+// The last name of a path, a trailing '/' or not: the skin's name when a
+// path to its directory was given instead.
+std::string lastname(const std::string &path)
+{
+    fs::path p = fs::path(path).lexically_normal();
+    return (p.has_filename() ? p.filename() : p.parent_path().filename()).string();
+}
+
+// What the author can do about a failure that names no line.
+void hint(const LoaderLine &problem, const std::string &captured)
+{
+    int total = 0, count = 0;
+    if (problem.message == "Counts didn't match" && loadercounts(captured, total, count)) {
+        fprintf(stderr, "note: %d line(s) were accepted, and the game needs exactly %d: every key a to z but q,\n"
+                        "      each once; %s\n",
+                count, total, count < total ? "a key is missing" : "a key appears more than once");
+    } else if (problem.message.compare(0, 15, "Unable to open ") == 0 && skinname.find('/') != std::string::npos) {
+        fprintf(stderr, "note: the game takes a skin's name, not a path: run noughts-skin from the folder\n"
+                        "      that holds skins/ and give the name, as in 'preview %s OUTDIR'\n",
+                lastname(skinname).c_str());
+    } else if (problem.message.compare(0, 15, "Unable to open ") == 0) {
+        fprintf(stderr, "note: skins are looked up in skins/ of the working directory: run noughts-skin\n"
+                        "      from the game's folder, and check the skin's name\n");
+    } else if (problem.message == "Skin and path to long for variable") {
+        fprintf(stderr, "note: a skin's name may be at most 237 characters long\n");
+    } else if (problem.message == "In the Default font part, opps") {
+        std::string path;
+        int size = 0;
+        loaderfont(captured, path, size);
+        fprintf(stderr, "note: the font '%s' at size %d would not open; the game falls back to quib.ttf\n"
+                        "      at 18 points in the working directory\n",
+                path.c_str(), size);
+    }
+}
+
+void reportfailure(const std::string &captured)
+{
+    std::vector<LoaderLine> problems = loaderproblems(captured);
+    if (problems.empty()) {
+        fprintf(stderr, "%s: error: the game's loader refused the skin without saying why\n", configpath().c_str());
+    } else {
+        diagnostic("error", problems.front());
+        hint(problems.front(), captured);
+    }
+    fprintf(stderr, "noughts-skin: the game would not load skin '%s' and would show the default skin\n"
+                    "instead; nothing was drawn\n",
+            skinname.c_str());
+}
+
+// A skin the game loads may still have had a line fail after its 25 lines,
+// or a font that would not open.
+void reportwarnings(const std::string &captured)
+{
+    for (const LoaderLine &problem : loaderproblems(captured)) {
+        diagnostic("warning", problem);
+        hint(problem, captured);
+        if (problem.configline > 0)
+            fprintf(stderr, "note: the game had its 25 lines before this one and ignores the failure\n");
+    }
+}
+
+// Called when the game's code ends the process while the preview runs it:
+// the skin loader when no font at all opens, a drawing routine when it
+// cannot make a surface.  Its last line says why.
+void onfatal(const std::string &captured)
+{
+    std::vector<LoaderLine> problems = loaderproblems(captured);
+    if (problems.empty()) {
+        fprintf(stderr, "noughts-skin: the game's code ended the preview without saying why\n");
+        return;
+    }
+    if (drawing) {
+        fprintf(stderr, "noughts-skin: error: the game's drawing code ended the preview of skin '%s': %s\n",
+                skinname.c_str(), problems.back().message.c_str());
+        return;
+    }
+    diagnostic("error", problems.back());
+    for (size_t i = 0; i + 1 < problems.size(); i++) {
+        fprintf(stderr, "note: before that: %s\n", problems[i].message.c_str());
+        hint(problems[i], captured);
+    }
+    fprintf(stderr, "noughts-skin: no font would open for skin '%s', and the game ends there; nothing\n"
+                    "was drawn\n",
+            skinname.c_str());
+}
+
+// OUTDIR must be a directory that can be written, or one that can be made.
+bool outdirusable(const fs::path &dir, std::string &why)
+{
+    std::error_code error;
+    fs::file_status status = fs::status(dir, error);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status)) {
+            why = "it exists and is not a directory";
+            return false;
+        }
+        if (access(dir.c_str(), W_OK | X_OK) != 0) {
+            why = std::string("cannot write in it: ") + strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    fs::path parent = dir.parent_path().empty() ? fs::path(".") : dir.parent_path();
+    if (!fs::is_directory(parent, error)) {
+        why = "its parent directory " + parent.string() + " does not exist";
+        return false;
+    }
+    if (access(parent.c_str(), W_OK | X_OK) != 0) {
+        why = "cannot make it in " + parent.string() + ": " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool startvideo()
+{
+    // Nothing is shown: the dummy driver needs no display, and no window
+    // opens on a desktop either.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+        fprintf(stderr, "noughts-skin: error: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    screen = SDL_SetVideoMode(320, 240, 16, 0);
+    if (!screen) {
+        fprintf(stderr, "noughts-skin: error: cannot set the 320x240x16 video mode: %s\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    if (TTF_Init() == -1) {
+        fprintf(stderr, "noughts-skin: error: cannot start the font library: %s\n", TTF_GetError());
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
+void stopvideo()
+{
+    SDL_Surface **images[] = {&background, &sprites, &players, &horzline, &vertline};
+    for (SDL_Surface **image : images) {
+        SDL_FreeSurface(*image);
+        *image = nullptr;
+    }
+    if (font)
+        TTF_CloseFont(font);
+    font = nullptr;
+    TTF_Quit();
+    SDL_Quit();
+}
+
+// Loads the skin with the loader's output kept apart; reports what went
+// wrong.
+bool loadquietly()
+{
+    std::string why;
+    if (!startcapture(why, onfatal)) {
+        fprintf(stderr, "noughts-skin: error: %s\n", why.c_str());
+        return false;
+    }
+    bool loaded = loadskin(skinname.c_str());
+    std::string captured = endcapture();
+    if (!loaded) {
+        reportfailure(captured);
+        return false;
+    }
+    reportwarnings(captured);
+    return true;
+}
+
+// Every scene, then the boxes over the opening screen, as named pictures.
+std::vector<std::pair<std::string, Picture>> drawquietly()
+{
+    std::vector<std::pair<std::string, Picture>> pictures;
+    std::string why;
+    if (!startcapture(why, onfatal)) {
+        fprintf(stderr, "noughts-skin: error: %s\n", why.c_str());
+        return pictures;
+    }
+    drawing = true;
+    for (const Scene &scene : scenes()) {
+        playscene(scene);
+        pictures.push_back({scene.name, screenpicture(screen)});
+    }
+    pictures.push_back({"boxes", boxes(pictures.front().second)});
+    drawing = false;
+    endcapture();
+    return pictures;
+}
+
+bool writeall(const fs::path &dir, const std::vector<std::pair<std::string, Picture>> &pictures)
+{
+    std::error_code error;
+    fs::create_directory(dir, error);
+    if (error) {
+        fprintf(stderr, "noughts-skin: error: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
+        return false;
+    }
+    for (const auto &[name, picture] : pictures) {
+        fs::path path = dir / (name + ".png");
+        std::string why;
+        if (!writepng(picture, path.string(), why)) {
+            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", path.c_str(), why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int previewcommand(int argc, char **argv)
+{
+    if (argc == 1 && (!strcmp(argv[0], "--help") || !strcmp(argv[0], "-h"))) {
+        fputs(usagetext, stdout);
+        return 0;
+    }
+    if (argc != 2) {
+        fputs(usagetext, stderr);
+        return 64;
+    }
+    skinname = argv[0];
+    fs::path outdir = argv[1];
+    std::string why;
+    if (!outdirusable(outdir, why)) {
+        fprintf(stderr, "noughts-skin: error: cannot write the pictures to %s: %s\n", outdir.c_str(), why.c_str());
+        return 1;
+    }
+    if (!startvideo())
+        return 1;
+    bool ok = loadquietly();
+    if (ok) {
+        std::vector<std::pair<std::string, Picture>> pictures = drawquietly();
+        ok = !pictures.empty() && writeall(outdir, pictures);
+        if (ok)
+            printf("noughts-skin: %zu pictures of skin '%s' in %s\n", pictures.size(), skinname.c_str(),
+                   outdir.c_str());
+    }
+    stopvideo();
+    return ok ? 0 : 1;
 }

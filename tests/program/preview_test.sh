@@ -1,0 +1,314 @@
+#!/usr/bin/env bash
+# noughts-skin preview as a skin author runs it, with no display: the
+# pictures it writes and what they show at key pixels of a tiny skin, skins
+# the game would not load (nothing drawn, the loader's first failure named,
+# a non-zero status), a skin whose font falls back, and its command line.
+source "$(dirname "$0")/lib.sh"
+
+if [ -z "${NOUGHTS_SKIN_BIN:-}" ]; then
+    echo "FAIL: NOUGHTS_SKIN_BIN is not set (run these scripts through ctest)" >&2
+    exit 2
+fi
+
+# The tool must need no display: a driver that needs one, and no display.
+export SDL_VIDEODRIVER=x11
+unset DISPLAY
+
+# preview DIR NAME OUTDIR: runs the tool in DIR; sets STATUS, OUT (stdout)
+# and ERR (stderr), both files.
+preview() {
+    local dir=$1
+    shift
+    OUT="$WORK/preview$((++RUNS)).out" ERR="$WORK/preview$RUNS.err"
+    (cd "$dir" && timeout -k 5 "$RUN_TIMEOUT" "$NOUGHTS_SKIN_BIN" preview "$@" >"$OUT" 2>"$ERR")
+    STATUS=$?
+}
+RUNS=0
+
+# image FILE W H COLOUR [DRAW...]: a PNG of one colour, with ImageMagick
+# drawing primitives over it.
+image() {
+    local file=$1 w=$2 h=$3 colour=$4
+    shift 4
+    convert -size "${w}x$h" "xc:$colour" "$@" -type TrueColor "PNG24:$file"
+}
+
+# tinyskin DIR NAME: a small skin with one-colour art, every colour exact
+# in 16 bits.  Squares 30x30 at x 100, 140, 180 and y 40, 80, 120; pieces
+# 20x20 (first #C80000, second #0000C8); labels 60x15 (human #F8FC00,
+# random #00FCF8, smart #F88000) whose right halves are the key colour, so
+# that the highlight (#008000) or the background shows there; score blocks
+# filled with #000080; row line 120x4 and column line 4x120 in white,
+# rising diagonal #80F800 and falling #0080F8, 120x120.
+tinyskin() {
+    local s="$1/skins/$2"
+    mkdir -p "$s"
+    image "$s/bg.png" 320 240 "#282828"
+    image "$s/sprites.png" 40 20 "#C80000" -fill "#0000C8" -draw "rectangle 20,0 39,19"
+    image "$s/players.png" 60 45 "#FF00FF" -fill "#F8FC00" -draw "rectangle 0,0 29,14" \
+        -fill "#00FCF8" -draw "rectangle 0,15 29,29" -fill "#F88000" -draw "rectangle 0,30 29,44"
+    image "$s/horz.png" 120 4 "#F8FCF8"
+    image "$s/vert.png" 4 120 "#F8FCF8"
+    image "$s/diag1.png" 120 120 "#80F800"
+    image "$s/diag2.png" 120 120 "#0080F8"
+    cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$s/font.ttf"
+    cat >"$s/config.txt" <<'EOF'
+e alpha=FF,00,FF
+a background=bg.png
+b sprites=sprites.png
+c rising diagonal=diag1.png
+d falling diagonal=diag2.png
+f text colour=F8,FC,F8
+g X block=010,200,040,020
+h O block=060,200,040,020
+i draw block=110,200,040,020
+j X score=010,200
+k O score=060,200
+l draw score=110,200
+m first piece=000,000,020,020
+n second piece=020,000,020,020
+o squares=100,040,140,040,180,040,100,080,140,080,180,080,100,120,140,120,180,120
+p square size=030,030
+r background colour=00,00,80
+s labels=players.png
+t label set=060,015,000,000,000,015,000,030
+u slots=010,010,250,010
+v highlight=00,80,00
+w row line=horz.png
+x column line=vert.png
+y font=font.ttf
+z font size=012
+EOF
+}
+
+# px565 NAME X Y: the colour at (X, Y) of NAME.png (320 wide), as RRGGBB
+# with the bits that a 16-bit screen cannot hold cleared, so that classic
+# SDL 1.2 (which leaves them zero) and sdl12-compat (which fills them)
+# read alike.
+px565() {
+    local hex
+    hex=$(pixel "$1" "$2" "$3")
+    printf '%02X%02X%02X' $((0x${hex:0:2} & 0xF8)) $((0x${hex:2:2} & 0xFC)) $((0x${hex:4:2} & 0xF8))
+}
+
+expected_files="boxes.png
+game-cursor-empty.png
+game-cursor-taken.png
+opening.png
+players-human-random-first.png
+players-human-random-second.png
+players-random-smart-first.png
+players-random-smart-second.png
+players-smart-human-first.png
+players-smart-human-second.png
+scores-0.png
+scores-999.png
+win-012.png
+win-036.png
+win-048.png
+win-147.png
+win-246.png
+win-258.png
+win-345.png
+win-678.png"
+
+# --- a good skin: the files, and nothing of the game's own output -------------------
+dir=$(gamedir good)
+tinyskin "$dir" tiny
+preview "$dir" tiny pictures
+what="preview of a good skin"
+expect_status "$what" 0 "$STATUS" "$ERR"
+[ "$(cd "$dir/pictures" 2>/dev/null && ls)" = "$expected_files" ] ||
+    fail "$what: wrote '$(cd "$dir/pictures" 2>/dev/null && ls | tr '\n' ' ')'"
+[ "$(cat "$OUT")" = "noughts-skin: 20 pictures of skin 'tiny' in pictures" ] ||
+    { fail "$what: stdout is not its one summary line"; show "$OUT"; }
+[ ! -s "$ERR" ] || { fail "$what: wrote to stderr"; show "$ERR"; }
+for f in $expected_files; do
+    identify -format '%m %wx%h\n' "$dir/pictures/$f" >"$WORK/identify" 2>&1
+    want="PNG 320x240"
+    [ "$f" = boxes.png ] && want="PNG 640x480"
+    [ "$(cat "$WORK/identify")" = "$want" ] || fail "$what: $f is '$(cat "$WORK/identify")', wanted $want"
+done
+
+# Run again into the same directory: the pictures are replaced, others kept.
+touch "$dir/pictures/mine.txt"
+preview "$dir" tiny pictures
+expect_status "preview into a used directory" 0 "$STATUS" "$ERR"
+[ -e "$dir/pictures/mine.txt" ] || fail "preview into a used directory: removed a file of the user's"
+
+# --- what the pictures show, at pixels the game's drawing decides --------------------
+P="$WORK/pixels"
+mkdir -p "$P"
+for f in $expected_files; do
+    [ "$f" = boxes.png ] && continue
+    cp "$dir/pictures/$f" "$P/"
+    convert "$P/$f" -depth 8 "rgb:$P/${f%.png}.rgb"
+done
+
+# picture | x | y | colour | what is there
+pixels=(
+    "opening|115|55|282828|square 0: background, no cursor"
+    "opening|165|105|282828|square 4: background, no cursor yet"
+    "opening|15|17|F8FC00|first slot: the human label"
+    "opening|55|17|008000|first slot: highlight behind the label, first side selected"
+    "opening|295|17|282828|second slot: background behind the label"
+    "opening|30|215|282828|score block: no figures drawn yet"
+    "game-cursor-empty|205|145|00FC00|square 8: the cursor on an empty square, green"
+    "game-cursor-empty|145|85|C80000|square 4: the first side's piece"
+    "game-cursor-empty|105|45|0000C8|square 0: the second side's piece"
+    "game-cursor-empty|165|105|282828|square 4 beside its piece: background"
+    "game-cursor-empty|185|45|C80000|square 2: the first side's second piece"
+    "game-cursor-empty|105|125|0000C8|square 6: the second side's second piece"
+    "game-cursor-empty|145|125|282828|square 7: empty"
+    "game-cursor-empty|38|218|000080|X score block: filled with the background colour"
+    "game-cursor-taken|165|105|F80000|square 4: the cursor on a piece, red"
+    "game-cursor-taken|145|85|C80000|square 4: its piece over the red"
+    "game-cursor-taken|205|145|282828|square 8: plain again once the cursor left"
+    "win-012|125|55|F8FCF8|row line: top edge halfway down the row's squares"
+    "win-012|125|58|F8FCF8|row line: its last row of pixels"
+    "win-012|125|54|282828|row line: nothing above it"
+    "win-012|125|59|282828|row line: nothing below it"
+    "win-012|105|45|C80000|row 0-1-2: square 0 still shows its piece"
+    "win-345|125|95|F8FCF8|middle row line"
+    "win-678|125|135|F8FCF8|bottom row line"
+    "win-036|115|65|F8FCF8|column line: left edge halfway across the column's squares"
+    "win-036|114|65|282828|column line: nothing left of it"
+    "win-036|119|65|282828|column line: nothing right of it"
+    "win-147|155|65|F8FCF8|middle column line"
+    "win-258|195|65|F8FCF8|right column line"
+    "win-048|101|41|0080F8|falling diagonal: from the corner of square 0"
+    "win-048|219|159|0080F8|falling diagonal: 120 pixels on"
+    "win-246|101|41|80F800|rising diagonal: from the corner of square 0"
+    "players-human-random-first|55|17|008000|first side selected: its slot highlighted"
+    "players-human-random-first|255|17|00FCF8|second slot: the random label"
+    "players-human-random-first|295|17|282828|second slot: not highlighted"
+    "players-human-random-second|55|17|282828|second side selected: first slot plain"
+    "players-human-random-second|295|17|008000|second side selected: its slot highlighted"
+    "players-random-smart-second|15|17|00FCF8|first slot: the random label"
+    "players-random-smart-second|255|17|F88000|second slot: the smart label"
+    "players-smart-human-first|15|17|F88000|first slot: the smart label"
+    "players-smart-human-first|255|17|F8FC00|second slot: the human label"
+    "scores-0|48|218|000080|X score block: filled with the background colour"
+)
+for c in "${pixels[@]}"; do
+    IFS='|' read -r name x y want note <<<"$c"
+    got=$(px565 "$P/$name" "$x" "$y")
+    [ "$got" = "$want" ] || fail "$name.png ($x, $y), $note: $got, wanted $want"
+done
+
+# The figures: one win for the first side in the O block after a won game;
+# 999 has more ink than 0 in every block.
+[ "$(bright "$P/win-012" 60 200 40 20)" -gt 0 ] || fail "win-012.png: no figure in the O block"
+for block in "10 200" "60 200" "110 200"; do
+    # shellcheck disable=SC2086  # x and y
+    zero=$(bright "$P/scores-0" $block 40 20) nines=$(bright "$P/scores-999" $block 40 20)
+    [ "$zero" -gt 0 ] && [ "$nines" -gt "$zero" ] ||
+        fail "score block at $block: $zero bright pixels for 0 and $nines for 999"
+done
+
+# The boxes: the opening screen at twice its size, square 4 outlined.
+convert "$dir/pictures/boxes.png" -depth 8 "rgb:$P/boxes.rgb"
+got=$(od -An -tx1 -v -j $(((180 * 640 + 280) * 3)) -N3 "$P/boxes.rgb" | tr -d ' \n' | tr a-f A-F)
+[ "$got" = "FFD700" ] || fail "boxes.png: no square outline at (280, 180), found $got"
+got=$(od -An -tx1 -v -j $(((300 * 640 + 300) * 3)) -N3 "$P/boxes.rgb" | tr -d ' \n' | tr a-f A-F)
+[ "$got" = "282828" ] || fail "boxes.png: square 4 not enlarged from the opening screen, found $got at (300, 300)"
+
+# --- skins the game would not load ---------------------------------------------------
+dir=$(gamedir broken)
+for name in nosprites nokey crlf nofontfile; do
+    tinyskin "$dir" "$name"
+done
+sed -i 's/^b sprites=sprites.png$/b sprites=missing.png/' "$dir/skins/nosprites/config.txt"
+sed -i '/^z/d' "$dir/skins/nokey/config.txt"
+sed -i 's/$/\r/' "$dir/skins/crlf/config.txt"
+sed -i 's/^y font=font.ttf$/y font=nosuch.ttf/' "$dir/skins/nofontfile/config.txt"
+long=$(printf 'x%.0s' {1..238})
+
+# skin | the first line on stderr
+broken=(
+    "nosuch|skins/nosuch/config.txt: error: Unable to open 'skins/nosuch/config.txt'"
+    "nosprites|skins/nosprites/config.txt:3: error: Couldn't load the ox image"
+    "nokey|skins/nokey/config.txt: error: Counts didn't match"
+    "crlf|skins/crlf/config.txt:1: error: Alpha colour line is bad"
+    "nofontfile|skins/nofontfile/config.txt:24: error: Unable to load desired font line"
+    "$long|skins/$long/config.txt: error: Skin and path to long for variable"
+)
+for c in "${broken[@]}"; do
+    IFS='|' read -r name first <<<"$c"
+    what="preview of skin '${name:0:20}'"
+    rm -rf "$dir/pictures"
+    preview "$dir" "$name" pictures
+    expect_status "$what" 1 "$STATUS" "$ERR"
+    [ "$(head -n1 "$ERR")" = "$first" ] || { fail "$what: first stderr line is not '$first'"; show "$ERR"; }
+    expect_line "$what" "$ERR" "instead; nothing was drawn"
+    [ ! -e "$dir/pictures" ] || fail "$what: made the picture directory for a skin that does not load"
+    [ ! -s "$OUT" ] || { fail "$what: wrote to stdout"; show "$OUT"; }
+    ! grep -q -E "^(ENTERED loadskin|Just read in:|Counts)" "$ERR" || fail "$what: passed the loader's progress on"
+done
+
+# The line of config.txt and the file it named come with the failure.
+preview "$dir" nosprites pictures
+expect_line "failure of an image line" "$ERR" "    3 | b sprites=missing.png"
+expect_line "failure of an image line" "$ERR" "note: the file is skins/nosprites/missing.png"
+preview "$dir" crlf pictures
+expect_line "failure of a line with a carriage return" "$ERR" "    1 | e alpha=FF,00,FF\\r"
+preview "$dir" nokey pictures
+grep -q "note: 24 line(s) were accepted, and the game needs exactly 25" "$ERR" ||
+    { fail "missing key: the count is not explained"; show "$ERR"; }
+
+# A path where the name belongs: the loader cannot open it, and the note
+# names the skin to give instead.
+preview "$dir" skins/nokey/ pictures
+expect_status "a path for a name" 1 "$STATUS" "$ERR"
+grep -q "give the name, as in 'preview nokey OUTDIR'" "$ERR" || { fail "a path for a name: no note of the name"; show "$ERR"; }
+
+# No font opens at all: the game's loader ends the program, and the tool
+# still names the reason and draws nothing.
+tinyskin "$dir" badfont
+echo "not a font" >"$dir/skins/badfont/font.ttf"
+rm "$dir/quib.ttf"
+preview "$dir" badfont pictures
+what="preview with no font that opens"
+expect_status "$what" 1 "$STATUS" "$ERR"
+[ "$(head -n1 "$ERR")" = "skins/badfont/config.txt: error: Unable to load a font at all" ] ||
+    { fail "$what: the fatal failure is not named first"; show "$ERR"; }
+[ ! -e "$dir/pictures" ] || fail "$what: made the picture directory"
+[ ! -s "$OUT" ] || { fail "$what: wrote to stdout"; show "$OUT"; }
+
+# The skin's font does not open but quib.ttf does: the game plays with the
+# skin, and so the preview draws it, with a warning.
+cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$dir/"
+preview "$dir" badfont pictures
+what="preview with the skin's font falling back"
+expect_status "$what" 0 "$STATUS" "$ERR"
+expect_line "$what" "$ERR" "skins/badfont/config.txt: warning: In the Default font part, opps"
+[ "$(cd "$dir/pictures" 2>/dev/null && ls)" = "$expected_files" ] || fail "$what: not every picture written"
+
+# --- the command line --------------------------------------------------------------------
+dir=$(gamedir cmdline)
+tinyskin "$dir" tiny
+touch "$dir/afile"
+# arguments | status | a line on stderr (or stdout for help)
+cmdlines=(
+    "|64|usage: noughts-skin preview NAME OUTDIR"
+    "tiny|64|usage: noughts-skin preview NAME OUTDIR"
+    "tiny out extra|64|usage: noughts-skin preview NAME OUTDIR"
+    "--help|0|usage: noughts-skin preview NAME OUTDIR"
+    "tiny afile|1|noughts-skin: error: cannot write the pictures to afile: it exists and is not a directory"
+    "tiny nosuchdir/out|1|noughts-skin: error: cannot write the pictures to nosuchdir/out: its parent directory nosuchdir does not exist"
+)
+for c in "${cmdlines[@]}"; do
+    IFS='|' read -r args status line <<<"$c"
+    what="preview $args"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    preview "$dir" $args
+    expect_status "$what" "$status" "$STATUS" "$ERR"
+    if [ "$status" = 0 ]; then
+        expect_line "$what" "$OUT" "$line"
+    else
+        expect_line "$what" "$ERR" "$line"
+    fi
+done
+[ "$(cd "$dir" && ls)" = "$(printf 'afile\nquib.ttf\nskins')" ] || fail "a refused command line left files behind"
+
+finish

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once as
-# shipped, once more built with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer.
+# shipped on classic SDL 1.2, once more on the same build on sdl12-compat
+# (SDL 1.2 over SDL 2, what today's distributions ship), and once more built
+# with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+# NOUGHTS_COMPAT_LIBDIR names another folder holding sdl12-compat's
+# libSDL-1.2.so.0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -9,12 +12,24 @@ jobs=$(nproc)
 
 cmake -S . -B build
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
 
-# Leaks of the libraries themselves are named in tools/lsan.supp; none of ours.
+# Each pass names its runtime; a test checks that the tests and the game
+# really run on it, so a missing sdl12-compat fails the second pass instead
+# of turning it into a copy of the first.
+NOUGHTS_EXPECT_SDL=classic ctest --test-dir build --output-on-failure -j"$jobs"
+
+compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
+started=$SECONDS
+NOUGHTS_EXPECT_SDL=compat LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    ctest --test-dir build --output-on-failure -j"$jobs"
+echo "sdl12-compat pass: $((SECONDS - started)) s"
+
+# On classic SDL 1.2 only: the game's own memory use is the same on both
+# runtimes (the README says more).  Leaks of the libraries themselves are
+# named in tools/lsan.supp; none of ours.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build-sanitize -DNOUGHTS_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -55,7 +55,7 @@ TEST(SdlRuntime, IsTheOneThisPassExpects)
     std::ostringstream found;
     found << "SDL " << int(v->major) << "." << int(v->minor) << "." << int(v->patch) << " from '"
           << mapped("libSDL-1.2.so") << "', SDL 2 " << (mapped("libSDL2-2.0.so").empty() ? "not " : "")
-          << "loaded";
+          << "loaded (sdl12-compat comes with Debian's libsdl1.2-compat, in /usr/lib/<triplet>/sdl12-compat)";
     SCOPED_TRACE(found.str());
     EXPECT_EQ(v->major, 1);
     EXPECT_EQ(v->minor, 2);

@@ -145,7 +145,10 @@ waitline() {
 waitcount() {
     local out=$1 line=$2 n=$3 i
     for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ] && return 0
+        if [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ]; then
+            expect_runtime
+            return 0
+        fi
         running || break
         sleep 0.05
     done
@@ -262,12 +265,17 @@ findwindow() {
 # expect_runtime: the game runs on the SDL 1.2 runtime that NOUGHTS_EXPECT_SDL
 # names, classic SDL 1.2 or sdl12-compat (which loads SDL 2), so that a
 # runtime missing from the machine cannot turn one pass of the test command
-# into a copy of the other.  Nothing to check when it is not set.
+# into a copy of the other.  Checked once a game, the first time it is seen
+# running (it has printed or shown a window); nothing to check when
+# NOUGHTS_EXPECT_SDL is not set.
+RUNTIME_CHECKED=
 expect_runtime() {
     local pid maps sdl2=no
-    [ -n "${NOUGHTS_EXPECT_SDL:-}" ] || return 0
+    [ -n "${NOUGHTS_EXPECT_SDL:-}" ] && [ "$RUNTIME_CHECKED" != "$GAME" ] || return 0
     pid=$(gamepid)
-    maps=$(cat "/proc/$pid/maps" 2>/dev/null)
+    maps=$(cat "/proc/$pid/maps" 2>/dev/null) || return 0
+    [ -n "$maps" ] || return 0
+    RUNTIME_CHECKED=$GAME
     grep -q 'libSDL2-2\.0\.so' <<<"$maps" && sdl2=yes
     local lib
     lib=$(grep -o '/[^ ]*libSDL-1\.2\.so[^ ]*' <<<"$maps" | head -n1)

@@ -106,15 +106,16 @@ std::string badcrcpng()
     return png;
 }
 
-// Each file is refused by what it holds, the same in every run.  Files that
-// end before SDL_image has read what it looks at are left out: it does not
-// check those reads, so an empty file or a PNG cut short is judged by memory
-// that was never set (valgrind shows it), and refused only by luck.  A BMP
-// cut after its header is fine: the pixel rows are read with a check.
+// Each file is refused by what it holds, the same in every run.  No PNG cut
+// short: SDL_image does not check its reads of a PNG, so the missing bytes
+// are judged by memory that was never set (valgrind shows it), and refused
+// only by luck.  A BMP cut after its header is fine: its pixel rows are read
+// with a check.  (Why an empty file is safe: image_test.cpp.)
 std::vector<BrokenImage> brokenimages()
 {
     std::string bmp = slurp(std::string(dir) + "bg.bmp");
     return {
+        {"empty.png", "", false},
         {"onebyte.png", "\x89", false},
         {"badcrc.png", badcrcpng(), false},
         {"garbage.png", garbage(700), false},

@@ -76,13 +76,17 @@ protected:
 
 // ---------------------------------------------------------------- load_image
 
-// Each file is refused by what it holds, the same in every run.  An empty
-// file, a PNG cut short or a BMP cut inside its header would not do:
-// SDL_image does not check those reads and judges them by memory that was
-// never set, so whether one "loads" depends on the run.
+// Each file is refused by what it holds, the same in every run.  A PNG cut
+// short or a BMP cut inside its header would not do: SDL_image does not
+// check those reads and judges the missing bytes by memory that was never
+// set, so whether one "loads" depends on the run.  An empty file and a
+// directory are safe although valgrind sees unset memory there too: the
+// icon check reads its three header fields into the same unset word, and no
+// word is both the 0 and the 1 or 2 an icon needs.
 TEST_F(ImageTest, UnloadableFilePrintsOnlyItsName)
 {
     writefile("notes.txt", "no picture here\n");
+    writefile("empty.bmp", "");
     writefile("onebyte.bmp", "B");
     solidimage("whole.bmp", 8, 8, 10, 20, 30);
     std::string bmp = readfile("whole.bmp");
@@ -90,7 +94,8 @@ TEST_F(ImageTest, UnloadableFilePrintsOnlyItsName)
     size_t pixelsat = Uint8(bmp[10]) | Uint8(bmp[11]) << 8;
     writefile("headeronly.bmp", bmp.substr(0, pixelsat));
     writefile("cutrow.bmp", bmp.substr(0, pixelsat + 5));
-    for (const char *path : {"nosuch.bmp", "notes.txt", "onebyte.bmp", "headeronly.bmp", "cutrow.bmp", "skins", ""}) {
+    for (const char *path :
+         {"nosuch.bmp", "notes.txt", "empty.bmp", "onebyte.bmp", "headeronly.bmp", "cutrow.bmp", "skins", ""}) {
         SCOPED_TRACE(path);
         Loaded l = loadimage(path);
         EXPECT_EQ(l.image, nullptr);

@@ -97,15 +97,27 @@ struct BrokenImage {
     bool directory;
 };
 
-std::vector<BrokenImage> brokenimages()
+// A PNG with one byte of its image data changed: the chunk's checksum no
+// longer matches.
+std::string badcrcpng()
 {
     std::string png = realpng();
+    png[png.find("IDAT") + 20] ^= '\xff';
+    return png;
+}
+
+// Each file is refused by what it holds, the same in every run.  No PNG cut
+// short: SDL_image does not check its reads of a PNG, so the missing bytes
+// are judged by memory that was never set (valgrind shows it), and refused
+// only by luck.  A BMP cut after its header is fine: its pixel rows are read
+// with a check.  (Why an empty file is safe: image_test.cpp.)
+std::vector<BrokenImage> brokenimages()
+{
     std::string bmp = slurp(std::string(dir) + "bg.bmp");
     return {
         {"empty.png", "", false},
-        {"signature.png", png.substr(0, 8), false},
-        {"header.png", png.substr(0, 33), false},  // signature and IHDR, no image data
-        {"half.png", png.substr(0, png.size() / 2), false},
+        {"onebyte.png", "\x89", false},
+        {"badcrc.png", badcrcpng(), false},
         {"garbage.png", garbage(700), false},
         {"header.bmp", bmp.substr(0, 54), false},  // 320x240 promised, no pixels
         {"half.bmp", bmp.substr(0, bmp.size() / 2), false},

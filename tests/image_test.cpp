@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -44,6 +46,14 @@ void fillscreen(Uint8 r, Uint8 g, Uint8 b)
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, r, g, b));
 }
 
+std::string readfile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
 // Counts the screen pixels that are not the given colour.
 int changed(Uint8 r, Uint8 g, Uint8 b)
 {
@@ -66,12 +76,26 @@ protected:
 
 // ---------------------------------------------------------------- load_image
 
+// Each file is refused by what it holds, the same in every run.  A PNG cut
+// short or a BMP cut inside its header would not do: SDL_image does not
+// check those reads and judges the missing bytes by memory that was never
+// set, so whether one "loads" depends on the run.  An empty file and a
+// directory are safe although valgrind sees unset memory there too: the
+// icon check reads its three header fields into the same unset word, and no
+// word is both the 0 and the 1 or 2 an icon needs.
 TEST_F(ImageTest, UnloadableFilePrintsOnlyItsName)
 {
     writefile("notes.txt", "no picture here\n");
     writefile("empty.bmp", "");
-    writefile("truncated.bmp", "BM\x10\0\0\0");
-    for (const char *path : {"nosuch.bmp", "notes.txt", "empty.bmp", "truncated.bmp", "skins", ""}) {
+    writefile("onebyte.bmp", "B");
+    solidimage("whole.bmp", 8, 8, 10, 20, 30);
+    std::string bmp = readfile("whole.bmp");
+    ASSERT_GT(bmp.size(), 14u);
+    size_t pixelsat = Uint8(bmp[10]) | Uint8(bmp[11]) << 8;
+    writefile("headeronly.bmp", bmp.substr(0, pixelsat));
+    writefile("cutrow.bmp", bmp.substr(0, pixelsat + 5));
+    for (const char *path :
+         {"nosuch.bmp", "notes.txt", "empty.bmp", "onebyte.bmp", "headeronly.bmp", "cutrow.bmp", "skins", ""}) {
         SCOPED_TRACE(path);
         Loaded l = loadimage(path);
         EXPECT_EQ(l.image, nullptr);
@@ -94,12 +118,35 @@ TEST_F(ImageTest, GoodImageIsConvertedAndKeyed)
     EXPECT_EQ(l.image->format->Gmask, screen->format->Gmask);
     EXPECT_EQ(l.image->format->Bmask, screen->format->Bmask);
     EXPECT_EQ(l.image->flags & SDL_SRCCOLORKEY, Uint32(SDL_SRCCOLORKEY));
-    // RLE acceleration is asked for now and done at the first blit.
-    EXPECT_EQ(l.image->flags & SDL_RLEACCELOK, Uint32(SDL_RLEACCELOK));
     EXPECT_EQ(l.image->format->colorkey, SDL_MapRGB(l.image->format, 1, 2, 3));
     EXPECT_TRUE(samecolour(pixel(l.image, 6, 3), 10, 20, 30));
-    apply_surface(0, 0, l.image, screen, nullptr);
-    EXPECT_EQ(l.image->flags & SDL_RLEACCEL, Uint32(SDL_RLEACCEL));
+    SDL_FreeSurface(l.image);
+}
+
+// The keyed blit is what the run-length acceleration serves: the first blit
+// may encode the image and later ones use the encoding, and every one of
+// them leaves out exactly the key-coloured pixels.  (Whether the surface
+// reports the acceleration is the runtime's business: sdl12-compat keys
+// without it.)
+TEST_F(ImageTest, KeyedBlitLeavesOutTheAlphaColourEveryTime)
+{
+    // Left half the alpha colour, right half a colour of its own, and one
+    // alpha pixel inside the right half.
+    solidimage("pic.bmp", 20, 10, 1, 2, 3);
+    paintimage("pic.bmp", {10, 0, 10, 10}, 250, 120, 0);
+    paintimage("pic.bmp", {15, 5, 1, 1}, 1, 2, 3);
+    ared = 1; agreen = 2; ablue = 3;
+    Loaded l = loadimage("pic.bmp");
+    ASSERT_NE(l.image, nullptr);
+    for (int pass = 0; pass < 3; pass++) {
+        SCOPED_TRACE(pass);
+        fillscreen(0, 255, 0);
+        apply_surface(40, 30, l.image, screen, nullptr);
+        EXPECT_EQ(changed(0, 255, 0), 10 * 10 - 1);
+        EXPECT_TRUE(samecolour(pixel(screen, 45, 35), 0, 255, 0));
+        EXPECT_TRUE(samecolour(pixel(screen, 55, 34), 250, 120, 0));
+        EXPECT_TRUE(samecolour(pixel(screen, 55, 35), 0, 255, 0));
+    }
     SDL_FreeSurface(l.image);
 }
 

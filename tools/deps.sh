@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
-  libsdl1.2-compat  # beside classic SDL: the skin tests run the window on both
+  # sdl12-compat as a second runtime beside classic SDL 1.2, for the tests;
+  # never its -dev or -shim packages, which remove the classic ones.
+  libsdl1.2-compat
   libgtest-dev libpng-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps gcc libx11-dev
   "$@"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once as
-# shipped, once more built with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer.  First the game is built for the original
-# handheld's processor, as C++98 without a warning, and checked for
-# instructions that processor lacks, and the handheld's toolchain file is
-# driven with stand-in tools.
+# Installs what is missing, builds everything and runs every test.  First the
+# game is built for the original handheld's processor, as C++98 without a
+# warning, and checked for instructions that processor lacks, and the
+# handheld's toolchain file is driven with stand-in tools.  Then the suite
+# runs on classic SDL 1.2, once more on the same build on sdl12-compat (SDL
+# 1.2 over SDL 2, what today's distributions ship), and once more built with
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+# NOUGHTS_COMPAT_LIBDIR names another folder holding sdl12-compat's
+# libSDL-1.2.so.0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -15,7 +18,17 @@ bash tools/open2x-toolchain-check.sh
 
 cmake -S . -B build
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+
+# Each pass names its runtime; a test checks that the tests and the game
+# really run on it, so a missing sdl12-compat fails the second pass instead
+# of turning it into a copy of the first.
+NOUGHTS_EXPECT_SDL=classic ctest --test-dir build --output-on-failure -j"$jobs"
+
+compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
+started=$SECONDS
+NOUGHTS_EXPECT_SDL=compat LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    ctest --test-dir build --output-on-failure -j"$jobs"
+echo "sdl12-compat pass: $((SECONDS - started)) s"
 
 # Every shipped skin must pass the skin checker without a warning, checked as
 # a skin author checks it: from the game's folder as it is installed.
@@ -23,10 +36,12 @@ rm -rf build/skincheck
 cmake --install build --prefix build/skincheck >/dev/null
 (cd build/skincheck && skins=(skins/*/) && ./noughts-skin check --strict "${skins[@]%/}")
 
-# Leaks of the libraries themselves are named in tools/lsan.supp; none of ours.
+# On classic SDL 1.2 only: the game's own memory use is the same on both
+# runtimes (the README says more).  Leaks of the libraries themselves are
+# named in tools/lsan.supp; none of ours.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build-sanitize -DNOUGHTS_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -16,9 +16,19 @@ for var in NOUGHTS_BIN NOUGHTS_FAKEMENU_BIN NOUGHTS_SOURCE_DIR NOUGHTS_FAKEMENU_
     fi
 done
 
-# No sound is wanted and a test machine may have no sound card: the dummy
-# driver keeps SDL's audio start quiet and certain.
+# A developer's own SDL settings must not change what the tests see, on
+# either SDL 1.2 runtime: every SDL_ and SDL12COMPAT_ variable goes, and the
+# ones that matter are pinned.  No sound is wanted and a test machine may
+# have no sound card: the dummy driver keeps SDL's audio start quiet and
+# certain.  sdl12-compat draws the window at the game's own size with
+# nothing smoothed, and the keyboard stands for the pad as it does on SDL 1.2.
+for var in $(compgen -e); do
+    case $var in
+    SDL_* | SDL12COMPAT_*) unset "$var" ;;
+    esac
+done
 export SDL_AUDIODRIVER=dummy
+export SDL12COMPAT_WINDOW_SCALING=1 SDL12COMPAT_SCALE_METHOD=nearest SDL12COMPAT_USE_GAME_CONTROLLERS=0
 
 # A run that hangs is a failure, never a stuck CI.
 RUN_TIMEOUT=${RUN_TIMEOUT:-30}
@@ -135,7 +145,10 @@ waitline() {
 waitcount() {
     local out=$1 line=$2 n=$3 i
     for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ] && return 0
+        if [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ]; then
+            expect_runtime
+            return 0
+        fi
         running || break
         sleep 0.05
     done
@@ -245,7 +258,32 @@ findwindow() {
         sleep 0.05
     done
     [ -n "$WIN" ] || return 1
+    expect_runtime
     timeout 10 xdotool windowfocus --sync "$WIN"
+}
+
+# expect_runtime: the game runs on the SDL 1.2 runtime that NOUGHTS_EXPECT_SDL
+# names, classic SDL 1.2 or sdl12-compat (which loads SDL 2), so that a
+# runtime missing from the machine cannot turn one pass of the test command
+# into a copy of the other.  Checked once a game, the first time it is seen
+# running (it has printed or shown a window); nothing to check when
+# NOUGHTS_EXPECT_SDL is not set.
+RUNTIME_CHECKED=
+expect_runtime() {
+    local pid maps sdl2=no
+    [ -n "${NOUGHTS_EXPECT_SDL:-}" ] && [ "$RUNTIME_CHECKED" != "$GAME" ] || return 0
+    pid=$(gamepid)
+    maps=$(cat "/proc/$pid/maps" 2>/dev/null) || return 0
+    [ -n "$maps" ] || return 0
+    RUNTIME_CHECKED=$GAME
+    grep -q 'libSDL2-2\.0\.so' <<<"$maps" && sdl2=yes
+    local lib
+    lib=$(grep -o '/[^ ]*libSDL-1\.2\.so[^ ]*' <<<"$maps" | head -n1)
+    case $NOUGHTS_EXPECT_SDL in
+    compat) [ $sdl2 = yes ] || fail "the game runs on '${lib:-no SDL 1.2}' without SDL 2, not on sdl12-compat" ;;
+    classic) [ $sdl2 = no ] || fail "the game runs on '$lib' with SDL 2 loaded, not on classic SDL 1.2" ;;
+    *) fail "NOUGHTS_EXPECT_SDL is '$NOUGHTS_EXPECT_SDL'; it must be compat or classic" ;;
+    esac
 }
 
 # keys KEY...: types keys into the focused window, in order.
@@ -303,12 +341,15 @@ area() {
     convert "$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
 }
 
-# count NAME X Y W H RRGGBB: how many pixels of the rectangle have the colour.
+# count NAME X Y W H RRGGBB: how many pixels of the rectangle show the
+# colour as the 16-bit screen holds it: the top 5, 6 and 5 bits of red,
+# green and blue.  The window's low bits are the runtime's choice: SDL 1.2
+# leaves them zero (F8), sdl12-compat repeats the top bits there (FF).
 count() {
-    local hex
-    hex=$(echo "$6" | tr A-F a-f)
-    convert "$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -tx1 -v -w3 |
-        tr -d ' ' | grep -c -x -- "$hex"
+    local c=$6
+    convert "$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
+        awk -v r=$((0x${c:0:2} >> 3)) -v g=$((0x${c:2:2} >> 2)) -v b=$((0x${c:4:2} >> 3)) \
+            'int($1 / 8) == r && int($2 / 4) == g && int($3 / 8) == b { n++ } END { print n + 0 }'
 }
 
 # bright NAME X Y W H: how many pixels of the rectangle are white or nearly

@@ -22,13 +22,9 @@ read -r -a DPOS <<<"$(nums "$(cfg l)")"
 read -r -a SLOTS <<<"$(nums "$(cfg u)")"
 read -r -a LABELS <<<"$(nums "$(cfg t)")"
 
-# hex565 RRGGBB: the colour as the 16-bit screen shows it.
-hex565() {
-    printf '%02X%02X%02X' $((0x${1:0:2} & 0xF8)) $((0x${1:2:2} & 0xFC)) $((0x${1:4:2} & 0xF8))
-}
-TEXT=$(hex565 "$(cfg f | tr -d ,)")
-BGCOL=$(hex565 "$(cfg r | tr -d ,)")
-HIGHLIGHT=$(hex565 "$(cfg v | tr -d ,)")
+TEXT=$(cfg f | tr -d ,)
+BGCOL=$(cfg r | tr -d ,)
+HIGHLIGHT=$(cfg v | tr -d ,)
 
 
 # expectboard NAME CELLS [CURSOR [ROW]]: the board as a person should see it,

@@ -15,12 +15,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern char **environ;
+
+// A developer's own SDL settings must not change what the tests see, on
+// either SDL 1.2 runtime: every SDL_ and SDL12COMPAT_ variable is dropped
+// before anything starts, and the ones that matter are set to fixed values.
+static bool pinenvironment()
+{
+    std::vector<std::string> names;
+    for (char **var = environ; *var; var++) {
+        std::string entry = *var;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name.rfind("SDL_", 0) == 0 || name.rfind("SDL12COMPAT_", 0) == 0)
+            names.push_back(name);
+    }
+    for (const std::string &name : names)
+        unsetenv(name.c_str());
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 1);
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+    return true;
+}
+
+[[maybe_unused]] static const bool environmentpinned = pinenvironment();
+
 void startvideo()
 {
     if (screen)
         return;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_NOPARACHUTE) < 0)
         throw std::runtime_error(SDL_GetError());
     screen = SDL_SetVideoMode(320, 240, 16, 0);

@@ -210,7 +210,8 @@ done
 convert "$dir/pictures/boxes.png" -depth 8 "rgb:$P/boxes.rgb"
 got=$(od -An -tx1 -v -j $(((180 * 640 + 280) * 3)) -N3 "$P/boxes.rgb" | tr -d ' \n' | tr a-f A-F)
 [ "$got" = "FFD700" ] || fail "boxes.png: no square outline at (280, 180), found $got"
-got=$(od -An -tx1 -v -j $(((300 * 640 + 300) * 3)) -N3 "$P/boxes.rgb" | tr -d ' \n' | tr a-f A-F)
+hex=$(od -An -tx1 -v -j $(((300 * 640 + 300) * 3)) -N3 "$P/boxes.rgb" | tr -d ' \n' | tr a-f A-F)
+got=$(printf '%02X%02X%02X' $((0x${hex:0:2} & 0xF8)) $((0x${hex:2:2} & 0xFC)) $((0x${hex:4:2} & 0xF8)))
 [ "$got" = "282828" ] || fail "boxes.png: square 4 not enlarged from the opening screen, found $got at (300, 300)"
 
 # --- skins the game would not load ---------------------------------------------------

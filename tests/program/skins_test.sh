@@ -2,7 +2,7 @@
 # Every shipped skin in a real window: the game loads it with no fall-back,
 # and what the window shows after a few presses equals, pixel for pixel,
 # the picture that noughts-skin preview draws of the same screen.  Run with
-# classic SDL 1.2 and, where it is installed, with sdl12-compat as well.
+# whichever SDL 1.2 runtime the suite's pass runs on.
 source "$(dirname "$0")/lib.sh"
 
 if [ -z "${NOUGHTS_SKIN_BIN:-}" ]; then
@@ -14,24 +14,10 @@ startx
 
 # Classic SDL 1.2 shows a 16-bit colour in 24 bits with the low bits zero,
 # sdl12-compat scales it up; the preview converts with the library it runs
-# on.  Classic SDL must match to the bit; under sdl12-compat, whose window
-# goes through SDL 2's renderer, the 16-bit values must match.
-compatdir=/usr/lib/$(gcc -print-multiarch)/sdl12-compat
-runtimes=(classic)
-[ -e "$compatdir/libSDL-1.2.so.0" ] && runtimes+=(compat)
-
-# libpath RUNTIME: the LD_LIBRARY_PATH that picks the runtime.
-libpath() {
-    if [ "$1" = compat ]; then echo "$compatdir"; else echo "${LD_LIBRARY_PATH:-}"; fi
-}
-
-# asanoptions RUNTIME: the sanitizer's options for a run of the game.  At
-# exit sdl12-compat leaves allocations of libraries it loaded itself and has
-# unloaded again, which LeakSanitizer can name no library of, so no
-# suppression matches them: leaks are looked for in the classic runs only.
-asanoptions() {
-    if [ "$1" = compat ]; then echo "${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"; else echo "${ASAN_OPTIONS:-}"; fi
-}
+# on, the same one as the game's in each pass of the suite.  The 16-bit
+# values must match on either runtime, and on classic SDL every bit.
+runtime=classic
+[ "${NOUGHTS_EXPECT_SDL:-}" = compat ] && runtime=compat
 
 # rgb565 PNG: the picture's pixels as 16-bit values, one a line.
 rgb565() {
@@ -63,45 +49,40 @@ for skindir in "$NOUGHTS_SOURCE_DIR"/skins/*/; do
     (cd "$dir" && SDL_VIDEODRIVER=dummy "$NOUGHTS_SKIN_BIN" preview "$skin" "$pictures" >"$WORK/$skin.preview.out" 2>&1) ||
         { fail "$skin: noughts-skin preview failed"; show "$WORK/$skin.preview.out"; continue; }
 
-    for runtime in "${runtimes[@]}"; do
-        for c in "${screens[@]}"; do
-            IFS='|' read -r picture keylist <<<"$c"
-            # Under sdl12-compat the opening and one game screen do.
-            [ "$runtime" = compat ] && [ "$picture" != opening ] && [ "$picture" != win-246 ] && continue
-            what="$skin, $runtime SDL, $picture"
-            out="$WORK/$skin-$runtime-$picture.out"
-            LD_LIBRARY_PATH=$(libpath "$runtime") ASAN_OPTIONS=$(asanoptions "$runtime") \
-                start "$NOUGHTS_BIN" "$dir" "$out" "$skin"
-            waitline "$out" "Well I tried loadskin" || { fail "$what: the game did not start"; show "$out"; continue; }
-            findwindow || { fail "$what: no window"; continue; }
+    for c in "${screens[@]}"; do
+        IFS='|' read -r picture keylist <<<"$c"
+        what="$skin, $runtime SDL, $picture"
+        out="$WORK/$skin-$runtime-$picture.out"
+        start "$NOUGHTS_BIN" "$dir" "$out" "$skin"
+        waitline "$out" "Well I tried loadskin" || { fail "$what: the game did not start"; show "$out"; continue; }
+        findwindow || { fail "$what: no window"; continue; }
 
-            # The skin itself was loaded: once, to the end, font and all.
-            expect_count "$what" "$out" "Skin name:$skin" 1
-            expect_count "$what" "$out" "Counts matched" 1
-            expect_no_line "$what" "$out" "Failed to Load skin"
-            expect_no_line "$what" "$out" "In the Default font part, opps"
-            [ "$skin" = default ] || ! grep -q "default" "$out" ||
-                { fail "$what: the default skin was tried"; show "$out"; }
+        # The skin itself was loaded: once, to the end, font and all.
+        expect_count "$what" "$out" "Skin name:$skin" 1
+        expect_count "$what" "$out" "Counts matched" 1
+        expect_no_line "$what" "$out" "Failed to Load skin"
+        expect_no_line "$what" "$out" "In the Default font part, opps"
+        [ "$skin" = default ] || ! grep -q "default" "$out" ||
+            { fail "$what: the default skin was tried"; show "$out"; }
 
-            # Backspace (button 9) is reported once every key before it
-            # has been handled.
-            # shellcheck disable=SC2086  # the keys are split on purpose
-            keys $keylist BackSpace
-            waitline "$out" "The 9 key was pressed!" || { fail "$what: Backspace not reported"; show "$out"; }
-            sleep 0.3
-            shot "$WORK/$skin-$runtime-$picture"
-            keys Return
-            finished "$GAME"
-            expect_status "$what" 0 "$STATUS" "$out"
+        # Backspace (button 9) is reported once every key before it
+        # has been handled.
+        # shellcheck disable=SC2086  # the keys are split on purpose
+        keys $keylist BackSpace
+        waitline "$out" "The 9 key was pressed!" || { fail "$what: Backspace not reported"; show "$out"; }
+        sleep 0.3
+        shot "$WORK/$skin-$runtime-$picture"
+        keys Return
+        finished "$GAME"
+        expect_status "$what" 0 "$STATUS" "$out"
 
-            got="$WORK/$skin-$runtime-$picture.png" want="$pictures/$picture.png"
-            n=$(differences "$got" "$want")
-            [ "$n" = 0 ] || fail "$what: the window differs from the preview in $n pixels of 16 bits (see $got, $want)"
-            if [ "$runtime" = classic ]; then
-                n=$(compare -metric AE "$got" "$want" null: 2>&1)
-                [ "$n" = 0 ] || fail "$what: the window differs from the preview in $n pixels of 24 bits (see $got, $want)"
-            fi
-        done
+        got="$WORK/$skin-$runtime-$picture.png" want="$pictures/$picture.png"
+        n=$(differences "$got" "$want")
+        [ "$n" = 0 ] || fail "$what: the window differs from the preview in $n pixels of 16 bits (see $got, $want)"
+        if [ "$runtime" = classic ]; then
+            n=$(compare -metric AE "$got" "$want" null: 2>&1)
+            [ "$n" = 0 ] || fail "$what: the window differs from the preview in $n pixels of 24 bits (see $got, $want)"
+        fi
     done
 done
 

@@ -13,14 +13,15 @@
 #            libstdc++ included, plus SDL2 and its libraries for the port
 #   compat/  sdl12-compat's libSDL-1.2.so.0, kept apart because it takes the
 #            same file name as the classic SDL 1.2 in root/
+#   contents the package each unpacked file came from
 # A stamp holding the package list and the resolved versions makes a second
 # run with the same packages return at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 case "${1:-}" in
-    aarch64) debarch=arm64 triplet=aarch64-linux-gnu ;;
-    armhf) debarch=armhf triplet=arm-linux-gnueabihf ;;
+    aarch64) debarch=arm64 ;;
+    armhf) debarch=armhf ;;
     *)
         echo "usage: $0 aarch64|armhf" >&2
         exit 2
@@ -35,7 +36,11 @@ top=$PWD/build-sysroot/$1
 apt=$top/apt
 mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/debs" "$apt/etc/preferences.d"
 : >"$apt/status"
+sandbox=""
+# Downloads into this tree, which apt's own unprivileged user may not reach.
+[ "$(id -u)" -eq 0 ] && sandbox='APT::Sandbox::User "root";'
 cat >"$apt/apt.conf" <<CONF
+$sandbox
 APT::Architecture "$debarch";
 APT::Architectures { "$debarch"; };
 APT::Install-Recommends "false";
@@ -92,6 +97,10 @@ find "$top/root" -type l -lname '/*' | while read -r link; do
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$top/root$target")" "$link"
 done
 
-echo "$triplet" >/dev/null
+# Which package each file came from, for the licences of what a port ships.
+for deb in "$apt/debs"/*.deb; do
+    pkg=$(dpkg-deb -f "$deb" Package)
+    dpkg-deb -c "$deb" | awk -v p="$pkg" '{ sub(/^\./, "", $6); print p, $6 }'
+done >"$top/contents"
 echo "$wanted" >"$top/stamp"
 echo "== sysroot ready: $top/root"

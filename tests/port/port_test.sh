@@ -215,6 +215,24 @@ status=$?
 [ "$status" -eq 1 ] || fail "no control.txt: status $status, wanted 1"
 grep -q -F "no control.txt in $stub/none; install PortMaster first" "$stub/stderr" || fail "no control.txt: no message"
 
+# --- tools/port.sh's own errors ---------------------------------------------------------
+# args | status | message
+mkdir -p "$WORK/full" && touch "$WORK/full/something"
+usage=(
+    "|2|usage: "
+    "a b|2|usage: "
+    "$WORK/full|1|$WORK/full exists and is not empty; name a new or empty folder"
+)
+for entry in "${usage[@]}"; do
+    IFS='|' read -r args want message <<<"$entry"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    bash "$root/tools/port.sh" $args >"$WORK/usage.out" 2>&1
+    status=$?
+    [ "$status" -eq "$want" ] || fail "port.sh '$args': status $status, wanted $want"
+    grep -q -F -- "$message" "$WORK/usage.out" || fail "port.sh '$args': no message '$message'"
+done
+[ "$(ls "$WORK/full")" = something ] || fail "port.sh wrote into a folder that was not empty"
+
 if [ "$FAILURES" -gt 0 ]; then
     echo "$FAILURES check(s) failed" >&2
     exit 1

@@ -8,13 +8,14 @@
 # Builds into build-ARCH/ with Debian's cross compiler and the toolchain file
 # cmake/toolchains/TRIPLET.cmake, against the sysroot that tools/sysroot.sh
 # makes (and keeps) in build-sysroot/ARCH/.  --build-only stops after the
-# build, for tools/port.sh.
+# build, for tools/port.sh.  JOBS=N sets the parallel jobs (default: all
+# processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 case "${1:-}" in
-    aarch64) triplet=aarch64-linux-gnu qemu=qemu-user-static ;;
-    armhf) triplet=arm-linux-gnueabihf qemu=qemu-user-static ;;
+    aarch64) triplet=aarch64-linux-gnu ;;
+    armhf) triplet=arm-linux-gnueabihf ;;
     *)
         echo "usage: $0 aarch64|armhf [--build-only]" >&2
         exit 2
@@ -31,7 +32,7 @@ case "${2:-}" in
         ;;
 esac
 
-bash tools/deps.sh "g++-$triplet" "$qemu"
+bash tools/deps.sh "g++-$triplet" qemu-user-static
 bash tools/sysroot.sh "$arch"
 
 build=build-$arch

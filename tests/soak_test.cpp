@@ -21,6 +21,11 @@ namespace {
 // resident size, tells of leaks.
 const int gamesperpair = 100;
 const bool measurememory = false;
+#elif defined(NOUGHTS_EMULATED)
+// Under an instruction-set emulator each game costs some twenty times as
+// much; a quarter of the games still wins well over a thousand.
+const int gamesperpair = 625;
+const bool measurememory = true;
 #else
 const int gamesperpair = 2500;
 const bool measurememory = true;

@@ -4,14 +4,16 @@
 # warning, and checked for instructions that processor lacks, and the
 # handheld's toolchain file is driven with stand-in tools.  Then the suite
 # runs on classic SDL 1.2, once more on the same build on sdl12-compat (SDL
-# 1.2 over SDL 2, what today's distributions ship), and once more built with
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
-# NOUGHTS_COMPAT_LIBDIR names another folder holding sdl12-compat's
-# libSDL-1.2.so.0.
+# 1.2 over SDL 2, what today's distributions ship), once more built with
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, once with
+# char unsigned as on ARM, and once each cross-built for aarch64 and armhf
+# under qemu-user; last it lays out the port for today's ARM handhelds and
+# tests it.  NOUGHTS_COMPAT_LIBDIR names another folder holding
+# sdl12-compat's libSDL-1.2.so.0; JOBS=N limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 bash tools/armv4t-check.sh
 bash tools/open2x-toolchain-check.sh
@@ -39,9 +41,28 @@ cmake --install build --prefix build/skincheck >/dev/null
 # On classic SDL 1.2 only: the game's own memory use is the same on both
 # runtimes (the README says more).  Leaks of the libraries themselves are
 # named in tools/lsan.supp; none of ours.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake -S . -B build-sanitize -DNOUGHTS_SANITIZE=ON
-cmake --build build-sanitize -j"$jobs"
-NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+(
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    cmake -S . -B build-sanitize -DNOUGHTS_SANITIZE=ON
+    cmake --build build-sanitize -j"$jobs"
+    NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+)
+
+# ARM's char is unsigned; the whole suite with it so, natively, is cheap.
+started=$SECONDS
+cmake -S . -B build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
+cmake --build build-unsigned-char -j"$jobs"
+NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-unsigned-char --output-on-failure -j"$jobs"
+echo "unsigned char pass: $((SECONDS - started)) s"
+
+# The ARM builds, their tests run under qemu-user, and the port made of them.
+export JOBS=$jobs
+for arch in aarch64 armhf; do
+    started=$SECONDS
+    bash tools/cross.sh "$arch"
+    echo "$arch pass under qemu: $((SECONDS - started)) s"
+done
+bash tools/deps.sh file python3
+bash tests/port/port_test.sh

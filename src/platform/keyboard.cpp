@@ -1,6 +1,9 @@
 // keyboard.cpp -- the keyboard standing in for the handheld's pad
 #include "platform/platform.h"
 
+#include <cstdlib>
+#include <cstring>
+
 struct KeyButton {
     SDLKey key;
     int button;
@@ -17,6 +20,12 @@ static const KeyButton keymap[] = {
     {SDLK_PLUS, 16},     {SDLK_EQUALS, 16},    {SDLK_MINUS, 17},
     {SDLK_c, 18},
 };
+
+bool joystickignored()
+{
+    const char *value = getenv("NOUGHTS_NO_JOYSTICK");
+    return value && *value && strcmp(value, "0") != 0;
+}
 
 int padbutton(SDLKey key)
 {
@@ -40,18 +49,40 @@ void keytopad(SDL_Event *event)
     event->jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
 }
 
+// The pad's own joystick events, when the launcher asked for them to be
+// ignored because a key mapper already turns the pad into keys.
+static bool ignoredjoystick(const SDL_Event *event)
+{
+    switch (event->type) {
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYBALLMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        return joystickignored();
+    default:
+        return false;
+    }
+}
+
 int pollpad(SDL_Event *event)
 {
-    int got = SDL_PollEvent(event);
-    if (got)
+    while (SDL_PollEvent(event)) {
+        if (ignoredjoystick(event))
+            continue;
         keytopad(event);
-    return got;
+        return 1;
+    }
+    return 0;
 }
 
 int waitpad(SDL_Event *event)
 {
-    int got = SDL_WaitEvent(event);
-    if (got)
+    while (SDL_WaitEvent(event)) {
+        if (ignoredjoystick(event))
+            continue;
         keytopad(event);
-    return got;
+        return 1;
+    }
+    return 0;
 }

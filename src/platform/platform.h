@@ -11,7 +11,14 @@ int padbutton(SDLKey key);
 // button; every other event is left as it is.
 void keytopad(SDL_Event *event);
 
-// SDL_PollEvent and SDL_WaitEvent with the keyboard standing in for the pad.
+// True when NOUGHTS_NO_JOYSTICK is set to anything but "" or "0".  A port
+// whose launcher runs a key mapper sets it: the device's pad then reaches the
+// game as keys, and its own joystick events, numbered differently from this
+// handheld's buttons, must not act as well.
+bool joystickignored();
+
+// SDL_PollEvent and SDL_WaitEvent with the keyboard standing in for the pad;
+// joystick events are passed over while joystickignored().
 int pollpad(SDL_Event *event);
 int waitpad(SDL_Event *event);
 

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Cross-builds the game and its tests for an ARM Linux handheld and runs the
+# tests under qemu-user, with no binfmt_misc registration and nothing foreign
+# installed into this machine.
+#
+#   bash tools/cross.sh aarch64|armhf [--build-only]
+#
+# Builds into build-ARCH/ with Debian's cross compiler and the toolchain file
+# cmake/toolchains/TRIPLET.cmake, against the sysroot that tools/sysroot.sh
+# makes (and keeps) in build-sysroot/ARCH/.  --build-only stops after the
+# build, for tools/port.sh.  JOBS=N sets the parallel jobs (default: all
+# processors).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+case "${1:-}" in
+    aarch64) triplet=aarch64-linux-gnu ;;
+    armhf) triplet=arm-linux-gnueabihf ;;
+    *)
+        echo "usage: $0 aarch64|armhf [--build-only]" >&2
+        exit 2
+        ;;
+esac
+arch=$1
+test=yes
+case "${2:-}" in
+    "") ;;
+    --build-only) test=no ;;
+    *)
+        echo "usage: $0 aarch64|armhf [--build-only]" >&2
+        exit 2
+        ;;
+esac
+
+bash tools/deps.sh "g++-$triplet" qemu-user-static
+bash tools/sysroot.sh "$arch"
+
+build=build-$arch
+jobs=${JOBS:-$(nproc)}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$triplet.cmake" >/dev/null
+cmake --build "$build" -j"$jobs"
+[ "$test" = yes ] || exit 0
+
+# A BMP of three bytes makes SDL_image read its header from bytes past the
+# end of the file that it never read in, so whether it "loads" depends on
+# what the architecture left on the stack; that case runs natively only.
+ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^ImageTest\.UnloadableFilePrintsOnlyItsName$'

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Lays out the game as a port for today's ARM Linux handhelds, in the layout
+# of their port collections (PortMaster):
+#
+#   bash tools/port.sh DIR
+#
+#   DIR/Noughts and Crosses.sh   the launch script
+#   DIR/port.json, README.md, screenshot.png
+#   DIR/noughts/                 noughts.aarch64, noughts.armhf, quib.ttf,
+#                                skins/, noughts.gptk, licenses/,
+#                                libs.aarch64/, libs.armhf/
+#
+# The binaries come from tools/cross.sh ARCH --build-only.  Each libs.ARCH
+# holds every library the game needs, found by following NEEDED entries from
+# the binary through the sysroot, except those the firmwares provide (see
+# FIRMWARE below); SDL 1.2 is sdl12-compat's, which draws through the
+# firmware's SDL2.  The screenshot is docs/images/default.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [ $# -ne 1 ] || [ -z "$1" ]; then
+    echo "usage: $0 DIR" >&2
+    exit 2
+fi
+out=$1
+screenshot=$root/docs/images/default.png
+if [ ! -f "$screenshot" ]; then
+    echo "$0: $screenshot is missing; the port's screenshot is made from it" >&2
+    exit 1
+fi
+if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ]; then
+    echo "$0: $out exists and is not empty; name a new or empty folder" >&2
+    exit 1
+fi
+
+# What the firmwares of today's handhelds provide themselves: glibc, the C++
+# runtime and SDL2 (which sdl12-compat loads at run time).
+FIRMWARE=(ld-linux-aarch64.so.1 ld-linux-armhf.so.3 libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0
+    librt.so.1 libstdc++.so.6 libgcc_s.so.1 libSDL2-2.0.so.0)
+
+onfirmware() {
+    local f
+    for f in "${FIRMWARE[@]}"; do
+        [ "$f" = "$1" ] && return 0
+    done
+    return 1
+}
+
+needed() {
+    readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+}
+
+# findlib ARCH TRIPLET NAME: the sysroot's file for a library name,
+# sdl12-compat's for SDL 1.2.
+findlib() {
+    local top=$root/build-sysroot/$1 dir
+    for dir in "$top/compat/usr/lib/$2/sdl12-compat" "$top/root/usr/lib/$2" "$top/root/lib/$2"; do
+        [ -e "$dir/$3" ] && { echo "$dir/$3"; return 0; }
+    done
+    return 1
+}
+
+# shiplibs ARCH TRIPLET BINARY LIBDIR LICENSEDIR: copies every library that
+# BINARY needs, directly or through other libraries, into LIBDIR, and each
+# one's package copyright into LICENSEDIR.
+shiplibs() {
+    local arch=$1 triplet=$2 libdir=$4 licdir=$5 queue=("$3") file name path pkg
+    while [ ${#queue[@]} -gt 0 ]; do
+        file=${queue[0]}
+        queue=("${queue[@]:1}")
+        for name in $(needed "$file"); do
+            onfirmware "$name" && continue
+            [ -e "$libdir/$name" ] && continue
+            if ! path=$(findlib "$arch" "$triplet" "$name"); then
+                echo "$0: $name, needed by $(basename "$file"), is in no $arch package of the sysroot" >&2
+                exit 1
+            fi
+            cp -L "$path" "$libdir/$name"
+            queue+=("$libdir/$name")
+            pkg=$(awk -v f="$(realpath -m --relative-to="$root/build-sysroot/$arch" "$path" | sed 's|^[^/]*||')" \
+                '$2 == f { print $1; exit }' "$root/build-sysroot/$arch/contents")
+            if [ -n "$pkg" ] && [ -f "$root/build-sysroot/$arch/root/usr/share/doc/$pkg/copyright" ]; then
+                cp "$root/build-sysroot/$arch/root/usr/share/doc/$pkg/copyright" "$licdir/$pkg.txt"
+            elif [ -n "$pkg" ] && [ -f "$root/build-sysroot/$arch/compat/usr/share/doc/$pkg/copyright" ]; then
+                cp "$root/build-sysroot/$arch/compat/usr/share/doc/$pkg/copyright" "$licdir/$pkg.txt"
+            fi
+        done
+    done
+}
+
+game=$out/noughts
+mkdir -p "$game/licenses"
+cp "$root/tools/port/Noughts and Crosses.sh" "$out/"
+chmod 755 "$out/Noughts and Crosses.sh"
+cp "$root/tools/port/README.md" "$out/README.md"
+cp "$screenshot" "$out/screenshot.png"
+cp "$root/tools/port/noughts.gptk" "$root/quib.ttf" "$game/"
+cp -r "$root/skins" "$game/"
+cp "$root"/fonts/LICENSE-* "$game/licenses/"
+
+for arch in aarch64 armhf; do
+    case $arch in
+        aarch64) triplet=aarch64-linux-gnu ;;
+        armhf) triplet=arm-linux-gnueabihf ;;
+    esac
+    bash tools/cross.sh "$arch" --build-only >/dev/null
+    "$triplet-strip" -o "$game/noughts.$arch" "build-$arch/noughts"
+    mkdir -p "$game/libs.$arch"
+    shiplibs "$arch" "$triplet" "$game/noughts.$arch" "$game/libs.$arch" "$game/licenses"
+done
+
+# The newest glibc symbol version that the binaries or their shipped
+# libraries ask for is the oldest glibc they run on.
+glibc=$(for f in "$game"/noughts.aarch64 "$game"/noughts.armhf "$game"/libs.*/*; do readelf -V "$f"; done |
+    grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n1)
+
+cat >"$out/port.json" <<JSON
+{
+    "version": 2,
+    "name": "noughts.zip",
+    "items": [
+        "Noughts and Crosses.sh",
+        "noughts"
+    ],
+    "items_opt": null,
+    "attr": {
+        "title": "Noughts and Crosses",
+        "desc": "Skinnable noughts and crosses: each side a human, a random computer or a searching computer.",
+        "inst": "Ready to run.",
+        "genres": [
+            "puzzle"
+        ],
+        "porter": [],
+        "image": {},
+        "rtr": true,
+        "runtime": null,
+        "reqs": [],
+        "arch": [
+            "aarch64",
+            "armhf"
+        ],
+        "min_glibc": "$glibc"
+    }
+}
+JSON
+echo "port laid out in $out (needs glibc $glibc or newer, and SDL2, on the device)"

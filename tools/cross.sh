@@ -41,7 +41,4 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$triplet.cm
 cmake --build "$build" -j"$jobs"
 [ "$test" = yes ] || exit 0
 
-# A BMP of three bytes makes SDL_image read its header from bytes past the
-# end of the file that it never read in, so whether it "loads" depends on
-# what the architecture left on the stack; that case runs natively only.
-ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^ImageTest\.UnloadableFilePrintsOnlyItsName$'
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

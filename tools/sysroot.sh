@@ -29,7 +29,7 @@ case "${1:-}" in
 esac
 
 # What the game, its tests and the port need; the dependencies are resolved.
-build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libgtest-dev libstdc++6 libsdl2-2.0-0)
+build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libpng-dev libgtest-dev libstdc++6 libsdl2-2.0-0)
 compat_package=libsdl1.2-compat
 
 top=$PWD/build-sysroot/$1

@@ -40,18 +40,31 @@ void keytopad(SDL_Event *event)
     event->jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
 }
 
+// Turns one event from the queue into what the game sees; false when the game
+// should not see it at all.  A joystick's buttons are translated before the
+// keys become pad buttons, so that no key's button is translated twice.
+static bool topad(SDL_Event *event)
+{
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F11)
+        togglefullscreen();
+    if (!controllertopad(event))
+        return false;
+    keytopad(event);
+    return true;
+}
+
 int pollpad(SDL_Event *event)
 {
-    int got = SDL_PollEvent(event);
-    if (got)
-        keytopad(event);
-    return got;
+    while (SDL_PollEvent(event))
+        if (topad(event))
+            return 1;
+    return 0;
 }
 
 int waitpad(SDL_Event *event)
 {
-    int got = SDL_WaitEvent(event);
-    if (got)
-        keytopad(event);
-    return got;
+    while (SDL_WaitEvent(event))
+        if (topad(event))
+            return 1;
+    return 0;
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
+  libsdl1.2-compat desktop-file-utils openbox
   libgtest-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps gcc libx11-dev
   "$@"

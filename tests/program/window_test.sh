@@ -94,24 +94,26 @@ quit() {
 }
 
 # --- window size and sharpness ----------------------------------------------------
-# settings | window size | scale factor of sharp blocks (0: blurred)
+# settings | window size | scale factor of sharp blocks (0: blurred) | runtime
 cases=(
-    "|640x480|2"
-    "NOUGHTS_SCALE=3|960x720|3"
-    "NOUGHTS_SCALE=1|320x240|1"
-    "SDL12COMPAT_WINDOW_SCALING=1|320x240|1"
-    "NOUGHTS_SCALE=3 SDL12COMPAT_WINDOW_SCALING=2|640x480|2"
-    "SDL12COMPAT_SCALE_METHOD=linear|640x480|0"
+    "|640x480|2|compat"
+    "NOUGHTS_SCALE=3|960x720|3|compat"
+    "NOUGHTS_SCALE=1|320x240|1|compat"
+    "SDL12COMPAT_WINDOW_SCALING=1|320x240|1|compat"
+    "NOUGHTS_SCALE=3 SDL12COMPAT_WINDOW_SCALING=2|640x480|2|compat"
+    "SDL12COMPAT_SCALE_METHOD=linear|640x480|0|compat"
+    "NOUGHTS_SDL=classic|320x240|1|classic"
 )
 n=0
 for c in "${cases[@]}"; do
-    IFS='|' read -r settings want factor <<<"$c"
+    IFS='|' read -r settings want factor runtime <<<"$c"
     n=$((n + 1))
     out="$WORK/window$n.out"
     what="run with '${settings}'"
     # shellcheck disable=SC2086  # the settings are split on purpose
     launch "$out" $settings || continue
-    grep -q 'sdl12-compat/libSDL-1.2' "/proc/$(gamepid)/maps" || fail "$what: the game does not run on sdl12-compat"
+    if grep -q 'sdl12-compat/libSDL-1.2' "/proc/$(gamepid)/maps"; then on=compat; else on=classic; fi
+    [ "$on" = "$runtime" ] || fail "$what: the game runs on $on SDL, wanted $runtime"
     waitsize "$want" || fail "$what: window is $(size), wanted $want"
     # The first flip may not have reached the window yet.
     for ((i = 0; i < WAIT_SECS * 4; i++)); do

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its skin tool, lays them out
-# in build/dist as the handheld would hold them, and runs the game there.
-# Arguments go to the game.
+# in build/dist as the handheld would hold them, and runs the game there in a
+# window NOUGHTS_SCALE times the handheld's screen (2 unless set) through the
+# desktop launcher (desktop/launcher.in).  Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build
 cmake --build build -j"$(nproc)" --target noughts noughts-skin
 cmake --install build --prefix build/dist > /dev/null
-cd build/dist
-exec ./noughts "$@"
+exec build/noughts-run "$@"

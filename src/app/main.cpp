@@ -42,6 +42,7 @@ static void startsdl()
         printf("Couldn't set 320x240x16 video mode: %s\n", SDL_GetError());
         exit(2);
     }
+    choosepadmapping();
     if (SDL_NumJoysticks() > 0) {
         joy = SDL_JoystickOpen(0);
         if (!joy)

@@ -65,24 +65,34 @@ static bool ignoredjoystick(const SDL_Event *event)
     }
 }
 
+// Turns one event from the queue into what the game sees; false when the game
+// should not see it at all: the ignored joystick's events, or a controller
+// button that stands for nothing.  A joystick's buttons are translated before
+// the keys become pad buttons, so that no key's button is translated twice.
+static bool topad(SDL_Event *event)
+{
+    if (ignoredjoystick(event))
+        return false;
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F11)
+        togglefullscreen();
+    if (!controllertopad(event))
+        return false;
+    keytopad(event);
+    return true;
+}
+
 int pollpad(SDL_Event *event)
 {
-    while (SDL_PollEvent(event)) {
-        if (ignoredjoystick(event))
-            continue;
-        keytopad(event);
-        return 1;
-    }
+    while (SDL_PollEvent(event))
+        if (topad(event))
+            return 1;
     return 0;
 }
 
 int waitpad(SDL_Event *event)
 {
-    while (SDL_WaitEvent(event)) {
-        if (ignoredjoystick(event))
-            continue;
-        keytopad(event);
-        return 1;
-    }
+    while (SDL_WaitEvent(event))
+        if (topad(event))
+            return 1;
     return 0;
 }

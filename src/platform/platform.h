@@ -17,8 +17,36 @@ void keytopad(SDL_Event *event);
 // handheld's buttons, must not act as well.
 bool joystickignored();
 
-// SDL_PollEvent and SDL_WaitEvent with the keyboard standing in for the pad;
-// joystick events are passed over while joystickignored().
+// True when joystick buttons arrive as game-controller numbers (sdl12-compat
+// with its game-controller support on) rather than as the pad's own numbers.
+// Set once at start by choosepadmapping; never changed by the game.
+extern bool controllerbuttons;
+
+// Whether a runtime of version linked, with SDL12COMPAT_USE_GAME_CONTROLLERS
+// set to setting (NULL when unset), numbers joystick buttons as a game
+// controller does.
+bool reportscontrollers(const SDL_version *linked, const char *setting);
+
+// Sets controllerbuttons for the runtime the game runs on.
+void choosepadmapping();
+
+// The pad button a game-controller button stands for, or -1 for one that
+// stands for none.
+int controllerpadbutton(int button);
+
+// With controllerbuttons, turns a joystick button press or release into that
+// of its pad button; false for a button that stands for none, whose event the
+// game should never see.  Every other event is left as it is, and true.
+bool controllertopad(SDL_Event *event);
+
+// Switches the window between fullscreen and windowed where the runtime can;
+// where it cannot, prints a line and changes nothing.
+void togglefullscreen();
+
+// SDL_PollEvent and SDL_WaitEvent with the keyboard and a game controller
+// standing in for the pad; F11 toggles fullscreen and goes on to the game as
+// an ordinary key.  Events that stand for nothing are skipped, and so are
+// joystick events while joystickignored().
 int pollpad(SDL_Event *event);
 int waitpad(SDL_Event *event);
 

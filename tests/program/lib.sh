@@ -212,25 +212,25 @@ expect_block() {
 
 # --- X ----------------------------------------------------------------------------
 
-# startx: a private X server with a 24-bit screen bigger than the game's
-# window; exports DISPLAY.  Other test runs on the machine start servers of
+# startx [WIDTH HEIGHT]: a private X server with a 24-bit screen bigger than
+# the game's window, 640x480 unless given; exports DISPLAY.  Other test runs on the machine start servers of
 # their own, so the display number comes from this shell's process id, and a
 # number whose lock or socket (file or abstract) is already there, or whose
 # server finds one, is passed over.
 startx() {
-    local n try i xpid log="$WORK/xvfb.log"
+    local n try i xpid log="$WORK/xvfb.log" width=${1:-640} height=${2:-480}
     for ((try = 0; try < 30; try++)); do
         n=$((100 + ($$ + try * 37) % 800))
         [ -e "/tmp/.X$n-lock" ] && continue
         grep -q -E "[ @]/tmp/\.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
-        Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >"$log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >"$log" 2>&1 &
         xpid=$!
         for ((i = 0; i < WAIT_SECS * 20; i++)); do
             kill -0 "$xpid" 2>/dev/null || break
             if grep -q "already" "$log"; then
                 break
             fi
-            if [ "$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null)" = "640 480" ] &&
+            if [ "$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null)" = "$width $height" ] &&
                 ! grep -q "already" "$log"; then
                 PIDS+=("$xpid")
                 export DISPLAY=":$n"

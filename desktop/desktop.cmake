@@ -1,0 +1,82 @@
+# desktop.cmake -- the game on a desktop: the launcher that tools/run.sh
+# starts, and the Debian package (cpack -G DEB) that lays the game out as
+# Debian lays out games.  The package's files are the install component
+# "deb", left out of a plain `cmake --install`, so that the flat layout of
+# the handheld stays as it is.
+
+option(NOUGHTS_DESKTOP "Build the desktop launcher, icon and package" ON)
+if(NOT NOUGHTS_DESKTOP)
+  return()
+endif()
+
+set(NOUGHTS_VERSION "1.0.0")
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(compat_default "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat")
+else()
+  set(compat_default "/usr/lib/sdl12-compat")
+endif()
+set(NOUGHTS_SDL12COMPAT_DIR "${compat_default}" CACHE PATH
+  "Folder of sdl12-compat's libSDL-1.2.so.0, which the desktop launcher prefers")
+
+set(desktop_dir ${PROJECT_BINARY_DIR}/desktop)
+set(launcher_permissions
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# tools/run.sh's launcher, beside the flat layout in build/dist.
+set(NOUGHTS_LAUNCH_BIN dist/noughts)
+set(NOUGHTS_LAUNCH_DATA dist)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${PROJECT_BINARY_DIR}/noughts-run @ONLY
+  FILE_PERMISSIONS ${launcher_permissions})
+
+# The package's: /usr/games/noughts, two folders up from the program and
+# its data.
+set(NOUGHTS_LAUNCH_BIN ../lib/games/noughts/noughts)
+set(NOUGHTS_LAUNCH_DATA ../share/games/noughts)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${desktop_dir}/noughts @ONLY
+  FILE_PERMISSIONS ${launcher_permissions})
+
+find_program(NOUGHTS_CONVERT convert)
+if(NOT NOUGHTS_CONVERT)
+  message(FATAL_ERROR "The desktop icon needs ImageMagick's convert: run `bash tools/deps.sh`, "
+    "or configure with -DNOUGHTS_DESKTOP=OFF to build without the desktop files")
+endif()
+add_custom_command(OUTPUT ${desktop_dir}/noughts.png
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/mkicon.sh ${PROJECT_SOURCE_DIR}/skins/default ${desktop_dir}/noughts.png
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/mkicon.sh ${PROJECT_SOURCE_DIR}/skins/default/config.txt
+    ${PROJECT_SOURCE_DIR}/skins/default/background.png ${PROJECT_SOURCE_DIR}/skins/default/pieces.png
+  COMMENT "Making the desktop icon from the default skin")
+add_custom_target(noughts_icon ALL DEPENDS ${desktop_dir}/noughts.png)
+
+set(data share/games/noughts)
+install(TARGETS noughts DESTINATION lib/games/noughts COMPONENT deb EXCLUDE_FROM_ALL)
+install(TARGETS noughts-skin DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+install(PROGRAMS ${desktop_dir}/noughts DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/quib.ttf DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/skins DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL OPTIONAL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/noughts.desktop DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${desktop_dir}/noughts.png DESTINATION share/icons/hicolor/128x128/apps COMPONENT deb EXCLUDE_FROM_ALL)
+
+set(CPACK_PACKAGE_NAME noughts)
+set(CPACK_PACKAGE_VERSION ${NOUGHTS_VERSION})
+set(CPACK_PACKAGE_VENDOR "Noughts and Crosses developers")
+set(CPACK_PACKAGE_CONTACT "Noughts and Crosses developers <noughts@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skinnable noughts-and-crosses game")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Noughts and crosses for two players, or against a random or a searching\n"
+  "computer, in a sharp scaled window or fullscreen, with the keyboard or a\n"
+  "game controller.  Everything on screen comes from a skin.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_COMPONENTS_ALL deb)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEBIAN_PACKAGE_NAME noughts)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# sdl12-compat first: the launcher runs the game on it, for the scaled
+# window and the game controllers.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libc6, libstdc++6, libgcc-s1, libsdl1.2-compat | libsdl1.2debian, libsdl-image1.2, libsdl-ttf2.0-0")
+include(CPack)

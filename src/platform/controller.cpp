@@ -1,0 +1,63 @@
+// controller.cpp -- game controllers as the handheld's pad, and the window's fullscreen toggle
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+bool controllerbuttons = false;
+
+// The pad button of each game-controller button, by the controller's number:
+// A, B, X, Y, Back, Guide, Start, the two stick clicks, the two shoulders,
+// the d-pad up, down, left and right, then misc, four paddles and the
+// touchpad, which stand for nothing.
+static const int controllermap[] = {
+    12, 13, 14, 15,
+    9, -1, 8,
+    18, 18,
+    10, 11,
+    0, 4, 2, 6,
+    -1, -1, -1, -1, -1, -1,
+};
+
+static const int controllerbuttoncount = sizeof controllermap / sizeof controllermap[0];
+
+int controllerpadbutton(int button)
+{
+    if (button < 0 || button >= controllerbuttoncount)
+        return -1;
+    return controllermap[button];
+}
+
+bool reportscontrollers(const SDL_version *linked, const char *setting)
+{
+    // Classic SDL 1.2 stops at 1.2.15; sdl12-compat counts from 1.2.50.
+    if (SDL_VERSIONNUM(linked->major, linked->minor, linked->patch) < SDL_VERSIONNUM(1, 2, 50))
+        return false;
+    // Read as sdl12-compat reads it: a number, on when it is not zero.
+    return setting != NULL && atoi(setting) != 0;
+}
+
+void choosepadmapping()
+{
+    controllerbuttons = reportscontrollers(SDL_Linked_Version(), getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"));
+}
+
+bool controllertopad(SDL_Event *event)
+{
+    if (!controllerbuttons)
+        return true;
+    if (event->type != SDL_JOYBUTTONDOWN && event->type != SDL_JOYBUTTONUP)
+        return true;
+    int button = controllerpadbutton(event->jbutton.button);
+    if (button < 0)
+        return false;
+    event->jbutton.button = Uint8(button);
+    return true;
+}
+
+void togglefullscreen()
+{
+    SDL_Surface *surface = SDL_GetVideoSurface();
+    if (!surface || !SDL_WM_ToggleFullScreen(surface))
+        printf("Couldn't toggle fullscreen\n");
+}

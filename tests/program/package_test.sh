@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The desktop package: built with CPack from the build tree, its control
+# data and its files, the .desktop entry linted, and the game started
+# through its launcher from an unrelated working directory (dummy video).
+# The flat layout of a plain install stays as it was beside it.
+source "$(dirname "$0")/lib.sh"
+
+export SDL_VIDEODRIVER=dummy
+build=$(dirname "$NOUGHTS_BIN")
+[ -f "$build/CPackConfig.cmake" ] || { echo "FAIL: $build has no CPack configuration (NOUGHTS_DESKTOP=OFF?)" >&2; exit 1; }
+
+# --- building ---------------------------------------------------------------------------
+if ! (cd "$WORK" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$WORK/pkg") >"$WORK/cpack.log" 2>&1; then
+    echo "FAIL: cpack could not build the package" >&2
+    cat "$WORK/cpack.log" >&2
+    exit 1
+fi
+debs=("$WORK"/pkg/noughts_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: wanted one noughts_*.deb, got: ${debs[*]}" >&2; exit 1; }
+deb=${debs[0]}
+
+# --- control data -----------------------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = noughts ] || fail "package name is '$(field Package)'"
+[ "$(field Section)" = games ] || fail "section is '$(field Section)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture is '$(field Architecture)'"
+dpkg-deb -I "$deb" >"$WORK/info" || fail "dpkg-deb -I cannot read the package"
+# Each dependency, as a whole entry of the comma-separated list.
+depends=$(field Depends | sed 's/ *, */\n/g')
+for want in "libsdl1.2-compat | libsdl1.2debian" libsdl-image1.2 libsdl-ttf2.0-0 libc6 libstdc++6; do
+    grep -q -x -F -- "$want" <<<"$depends" || fail "Depends lacks '$want': $(field Depends)"
+done
+# Never the development packages, never classic SDL alone.
+grep -q -x -E 'libsdl1\.2debian( .*)?' <<<"$depends" && fail "Depends asks for classic SDL without sdl12-compat as the alternative"
+grep -q -e '-dev' <<<"$depends" && fail "Depends names a development package"
+
+# --- files ----------------------------------------------------------------------------------
+root="$WORK/root"
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
+for f in usr/games/noughts usr/games/noughts-skin usr/lib/games/noughts/noughts; do
+    [ -f "$root/$f" ] && [ -x "$root/$f" ] || fail "no program $f"
+done
+for f in usr/share/games/noughts/quib.ttf usr/share/games/noughts/skins/default/config.txt \
+    usr/share/applications/noughts.desktop usr/share/icons/hicolor/128x128/apps/noughts.png; do
+    [ -f "$root/$f" ] || fail "no file $f"
+done
+# Nothing of the flat layout, and nothing outside /usr.
+[ "$(ls "$root")" = usr ] || fail "files outside /usr: $(ls "$root")"
+[ ! -e "$root/usr/noughts" ] && [ ! -e "$root/usr/skins" ] || fail "the flat layout leaked into the package"
+
+# --- desktop entry and icon -----------------------------------------------------------
+entry="$root/usr/share/applications/noughts.desktop"
+desktop-file-validate "$entry" >"$WORK/validate" 2>&1 || { fail "desktop-file-validate rejects the entry"; cat "$WORK/validate" >&2; }
+[ ! -s "$WORK/validate" ] || { fail "desktop-file-validate has remarks"; cat "$WORK/validate" >&2; }
+exec_cmd=$(sed -n 's/^Exec=//p' "$entry")
+[ -x "$root/usr/games/${exec_cmd%% *}" ] || fail "Exec=$exec_cmd is not the launcher in /usr/games"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$root/usr/share/icons/hicolor/128x128/apps/$icon.png" ] || fail "Icon=$icon names no icon of the package"
+[ "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/128x128/apps/noughts.png" 2>/dev/null)" = "PNG 128x128" ] ||
+    fail "the icon is not a 128x128 PNG"
+
+# --- the game through its launcher ------------------------------------------------------
+elsewhere="$WORK/elsewhere"
+mkdir -p "$elsewhere"
+out="$WORK/launch.out"
+what="started through /usr/games/noughts"
+start "$root/usr/games/noughts" "$elsewhere" "$out"
+if waitline "$out" "Well I tried loadskin"; then
+    signalgame TERM
+else
+    fail "$what: the game never got past loading a skin"
+fi
+finished "$GAME"
+expect_status "$what" 0 "$STATUS" "$out"
+expect_order "$what" "$out" "Starting up VEP." "Skin name:default" "Counts matched" "Well I tried loadskin"
+expect_no_line "$what" "$out" "Failed to Load skin"
+expect_goodbye_last "$what" "$out"
+[ -z "$(ls -A "$elsewhere")" ] || fail "$what: files left in the working directory: $(ls -A "$elsewhere")"
+
+# --- the flat layout ----------------------------------------------------------------------
+flat="$WORK/flat"
+cmake --install "$build" --prefix "$flat" >"$WORK/install.log" 2>&1 || { fail "cmake --install failed"; cat "$WORK/install.log" >&2; }
+for f in noughts quib.ttf skins/default/config.txt; do
+    [ -e "$flat/$f" ] || fail "flat layout: no $f"
+done
+for f in games lib share; do
+    [ ! -e "$flat/$f" ] || fail "flat layout: the package's $f/ came along"
+done
+
+finish

@@ -60,6 +60,9 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
     fail "the icon is not a 128x128 PNG"
 
 # --- the game through its launcher ------------------------------------------------------
+# The launcher chooses the runtime itself (sdl12-compat where installed),
+# whichever pass of the suite this is.
+unset NOUGHTS_EXPECT_SDL
 elsewhere="$WORK/elsewhere"
 mkdir -p "$elsewhere"
 out="$WORK/launch.out"

@@ -39,6 +39,10 @@ if ldd "$NOUGHTS_BIN" | grep -q libasan; then
 fi
 
 unset SDL12COMPAT_WINDOW_SCALING SDL12COMPAT_SCALE_METHOD SDL12COMPAT_USE_GAME_CONTROLLERS NOUGHTS_SCALE NOUGHTS_SDL
+# The launcher chooses the runtime itself, whichever pass of the suite this
+# is, from a library path of its own; each case below checks the one it
+# should have chosen.
+unset NOUGHTS_EXPECT_SDL LD_LIBRARY_PATH
 
 # size: the game window's width x height.
 size() {

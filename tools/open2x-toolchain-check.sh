@@ -58,6 +58,7 @@ grep -qF "set(CMAKE_CXX_COMPILER \"$root/bin/arm-open2x-linux-g++\")" \
   "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake || fail "the compiler is not the root's arm-open2x-linux-g++"
 grep -q '^NOUGHTS_TESTS:BOOL=OFF$' "$cache" || fail "the tests are not turned off"
 grep -q '^NOUGHTS_SKINTOOL:BOOL=OFF$' "$cache" || fail "the skin tool is not turned off"
+grep -q '^NOUGHTS_DESKTOP:BOOL=OFF$' "$cache" || fail "the desktop files are not turned off"
 flags=$(cat "$build/CMakeFiles/noughts_core.dir/flags.make")
 for flag in -mcpu=arm920t -std=c++98 -pedantic-errors; do
   grep -q -- "$flag" <<<"$flags" || fail "the game is compiled without $flag"

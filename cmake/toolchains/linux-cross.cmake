@@ -35,5 +35,9 @@ set(ENV{PKG_CONFIG_LIBDIR}
   "${NOUGHTS_SYSROOT_DIR}/usr/lib/${NOUGHTS_TRIPLET}/pkgconfig:${NOUGHTS_SYSROOT_DIR}/usr/share/pkgconfig")
 unset(ENV{PKG_CONFIG_PATH})
 
+# The desktop launcher and package are for this machine's own builds: the
+# launcher starts the game directly, which a foreign binary cannot be here.
+set(NOUGHTS_DESKTOP OFF CACHE BOOL "Build the desktop launcher, icon and package")
+
 # CTest, gtest_discover_tests and add_test run the test programs through it.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NOUGHTS_QEMU} -L "${NOUGHTS_SYSROOT_DIR}")

@@ -51,7 +51,9 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX "${CMAKE_CURRENT_LIST_DIR}/open2x-suffix.cmake")
 
 # Only the game itself: the tests and the skin tool want C++17, which gcc 4.1
-# does not know, and the tests could not run on this machine anyway.
+# does not know, and the tests could not run on this machine anyway; the
+# desktop launcher and package are for desktop machines.
 set(NOUGHTS_TESTS OFF CACHE BOOL "Build the tests")
 set(NOUGHTS_SKINTOOL OFF CACHE BOOL "Build the skin author's tool")
+set(NOUGHTS_DESKTOP OFF CACHE BOOL "Build the desktop launcher, icon and package")
 set(NOUGHTS_STATIC ON CACHE BOOL "Link the libraries beneath SDL, SDL_image and SDL_ttf statically")

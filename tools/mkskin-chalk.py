@@ -45,6 +45,8 @@ import random
 import shutil
 import sys
 
+from skinconfig import colour, n3, pair, rect, rgb
+import skinconfig
 from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -61,15 +63,6 @@ FONT_SIZE = 18                           # key z: "999" is 33 x 22 pixels at thi
 
 
 # --- colours (all exact in RGB565, the screen's depth) -----------------------
-
-def rgb(hexcode):
-    """'#RRGGBB' -> (r, g, b); refuses colours that 16-bit RGB565 cannot hold."""
-    value = tuple(int(hexcode[i:i + 2], 16) for i in (1, 3, 5))
-    r, g, b = value
-    if r & 7 or g & 3 or b & 7:
-        raise ValueError("colour %s is not exact in RGB565" % hexcode)
-    return value
-
 
 KEY = (0, 255, 255)            # key e: the colour key (cyan)
 TEXT_COLOUR = rgb("#F8E8A0")   # key f: score figures, yellow chalk
@@ -320,28 +313,6 @@ def background(rng):
 
 # --- config.txt --------------------------------------------------------------------------------------
 
-def n3(v):
-    if not 0 <= v <= 999:
-        raise ValueError(v)
-    return "%03d" % v
-
-
-def colour(c):
-    return "%02X,%02X,%02X" % c
-
-
-def rect(x, y, w, h):
-    return ",".join(n3(v) for v in (x, y, w, h))
-
-
-def pair(a, b):
-    return n3(a) + "," + n3(b)
-
-
-LAYOUT_LENGTHS = {"number": 3, "colour": 8, "rectangle": 15, "pair": 7,
-                  "squares": 71, "labels": 31, "slots": 15}
-
-
 def config_lines():
     """(key, description, layout, value) in file order; the alpha colour
     comes first so that every image is keyed with it."""
@@ -401,15 +372,7 @@ CONFIG_REMARKS = {
 
 
 def config_text():
-    out = [CONFIG_HEAD]
-    for key, desc, layout, value in config_lines():
-        if layout in LAYOUT_LENGTHS and len(value) != LAYOUT_LENGTHS[layout]:
-            raise ValueError("%s: %r is not %d long" % (key, value, LAYOUT_LENGTHS[layout]))
-        if "=" in desc:
-            raise ValueError("description of %s holds '='" % key)
-        out.append(CONFIG_REMARKS.get(key, ""))
-        out.append("%s%s=%s\n" % (key, desc, value))
-    return "".join(out)
+    return skinconfig.config_text(CONFIG_HEAD, CONFIG_REMARKS, config_lines())
 
 
 # --- checks, font, main ------------------------------------------------------------------------------

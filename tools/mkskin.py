@@ -56,6 +56,8 @@ import os
 import shutil
 import sys
 
+from skinconfig import colour, n3, pair, rect, rgb
+import skinconfig
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -75,15 +77,6 @@ LASTRESORT_FONT = "DejaVuSans.ttf"  # copied to quib.ttf at the top
 
 
 # --- colours (all exact in RGB565) -------------------------------------------
-
-def rgb(hexcode):
-    """'#RRGGBB' -> (r, g, b); refuses colours that 16-bit RGB565 cannot hold."""
-    value = tuple(int(hexcode[i:i + 2], 16) for i in (1, 3, 5))
-    r, g, b = value
-    if r & 7 or g & 3 or b & 7:
-        raise ValueError("colour %s is not exact in RGB565" % hexcode)
-    return value
-
 
 KEY = (255, 0, 255)            # key e: the colour key (magenta), used as is
 TEXT_COLOUR = rgb("#F8F0D0")   # key f: score figures
@@ -434,28 +427,6 @@ def background():
 
 # --- config.txt -----------------------------------------------------------------------------
 
-def n3(v):
-    if not 0 <= v <= 999:
-        raise ValueError(v)
-    return "%03d" % v
-
-
-def colour(c):
-    return "%02X,%02X,%02X" % c
-
-
-def rect(x, y, w, h):
-    return ",".join(n3(v) for v in (x, y, w, h))
-
-
-def pair(a, b):
-    return n3(a) + "," + n3(b)
-
-
-LAYOUT_LENGTHS = {"number": 3, "colour": 8, "rectangle": 15, "pair": 7,
-                  "squares": 71, "labels": 31, "slots": 15}
-
-
 def config_lines():
     """(key, description, layout, value) in file order; the alpha colour
     comes first so that every image is keyed with it."""
@@ -532,15 +503,7 @@ CONFIG_REMARKS = {
 
 
 def config_text():
-    out = [CONFIG_HEAD]
-    for key, desc, layout, value in config_lines():
-        if layout in LAYOUT_LENGTHS and len(value) != LAYOUT_LENGTHS[layout]:
-            raise ValueError("%s: %r is not %d long" % (key, value, LAYOUT_LENGTHS[layout]))
-        if "=" in desc:
-            raise ValueError("description of %s holds '='" % key)
-        out.append(CONFIG_REMARKS.get(key, ""))
-        out.append("%s%s=%s\n" % (key, desc, value))
-    return "".join(out)
+    return skinconfig.config_text(CONFIG_HEAD, CONFIG_REMARKS, config_lines())
 
 
 # --- fonts and licence -------------------------------------------------------------------

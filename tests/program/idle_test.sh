@@ -7,6 +7,10 @@ if [ -n "${NOUGHTS_SANITIZED:-}" ]; then
     echo "processor use of a sanitized build says nothing of the game's; skipped"
     exit 77
 fi
+if [ -n "${NOUGHTS_EMULATED:-}" ]; then
+    echo "processor use under an emulator is the emulator's as much as the game's; skipped"
+    exit 77
+fi
 
 RUN_TIMEOUT=60
 dir=$(gamedir idle)

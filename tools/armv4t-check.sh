@@ -117,7 +117,6 @@ for source in "${sources[@]}"; do
   object="$build/$(echo "${source%.cpp}" | tr / _).o"
   "${cross}g++" "${cpuflags[@]}" -O2 -std=c++98 -pedantic-errors -Wall -Wextra -Werror \
     -Isrc "${sdlflags[@]}" \
-    -DNOUGHTS_MENU_DIR='"/usr/gp2x"' -DNOUGHTS_MENU_PROGRAM='"/usr/gp2x/gp2xmenu"' \
     -c "$source" -o "$object"
   objects+=("$object")
 done

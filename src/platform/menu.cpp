@@ -4,6 +4,15 @@
 #include <cstdio>
 #include <unistd.h>
 
+// The build names the menu (NOUGHTS_MENU_DIR and NOUGHTS_MENU_PROGRAM in
+// CMake); a compile without those settings gets the handheld's own.
+#ifndef NOUGHTS_MENU_DIR
+#define NOUGHTS_MENU_DIR "/usr/gp2x"
+#endif
+#ifndef NOUGHTS_MENU_PROGRAM
+#define NOUGHTS_MENU_PROGRAM "/usr/gp2x/gp2xmenu"
+#endif
+
 void runmenu()
 {
     // The menu replaces this process and its unwritten output with it.

@@ -31,8 +31,8 @@ static const int emptydigit = 2;
 
 // The eight lines as sets of squares (bit i for square i), in the order that
 // decides the result when a board holds lines of both marks: columns, rows,
-// then the diagonals 0-4-8 and 2-4-6, as who_wins tests them, so that the
-// table and who_wins agree about such boards.
+// then the diagonals 0-4-8 and 2-4-6.  who_wins and the table both test them
+// from here, so that they cannot disagree about such boards.
 static const int linemasks[8] = {
     0x049, 0x092, 0x124, // columns 0-3-6, 1-4-7, 2-5-8
     0x007, 0x038, 0x1c0, // rows 0-1-2, 3-4-5, 6-7-8
@@ -134,18 +134,26 @@ void fillscores()
     scoresfilled = true;
 }
 
-int who_wins(int *b)
+// The squares of the board that hold mark, as a set.
+static int squaresholding(const int *board, int mark)
 {
-    for (int i = 0; i < 3; ++i)
-        if (b[i] == b[i + 3] && b[i] == b[i + 6] && b[i] != emptycell)
-            return b[i];
-    for (int j = 0; j < 3; ++j)
-        if (b[3 * j] == b[3 * j + 1] && b[3 * j] == b[3 * j + 2] && b[3 * j] != emptycell)
-            return b[3 * j];
-    if (b[0] == b[4] && b[0] == b[8] && b[0] != emptycell)
-        return b[0];
-    if (b[2] == b[4] && b[2] == b[6] && b[2] != emptycell)
-        return b[2];
+    int set = 0;
+    for (int i = 0; i < 9; ++i)
+        if (board[i] == mark)
+            set |= 1 << i;
+    return set;
+}
+
+int who_wins(int *board)
+{
+    int first = squaresholding(board, -1);
+    int second = squaresholding(board, 0);
+    for (int l = 0; l < 8; ++l) {
+        if ((first & linemasks[l]) == linemasks[l])
+            return -1;
+        if ((second & linemasks[l]) == linemasks[l])
+            return 0;
+    }
     return emptycell;
 }
 

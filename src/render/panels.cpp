@@ -10,14 +10,14 @@
 
 // Skins put both win blocks at (0, 0) to have their score areas restored
 // from the background image instead of filled with the background colour.
-static bool restorescores()
+bool restoresscores(const SDL_Rect &xblock, const SDL_Rect &oblock)
 {
-    return xscoreblock.x == 0 && xscoreblock.y == 0 && oscoreblock.x == 0 && oscoreblock.y == 0;
+    return xblock.x == 0 && xblock.y == 0 && oblock.x == 0 && oblock.y == 0;
 }
 
 static void clearscores()
 {
-    if (restorescores()) {
+    if (restoresscores(xscoreblock, oscoreblock)) {
         SDL_Rect *areas[] = {&xscorepos, &oscorepos, &drawscorepos};
         for (int i = 0; i < 3; i++)
             apply_surface(areas[i]->x, areas[i]->y, background, screen, areas[i]);

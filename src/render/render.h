@@ -38,6 +38,11 @@ void movecursor(int direction);
 // Clears the three score areas and draws the tallies; flips when flip is set.
 void updatescore(bool flip);
 
+// True when score blocks at these places ask for the score areas to be
+// restored from the background image (both at 0,0) rather than filled with
+// the background colour.
+bool restoresscores(const SDL_Rect &xblock, const SDL_Rect &oblock);
+
 // Empties the board and repaints the whole screen with the score figures.
 void clearscreen();
 

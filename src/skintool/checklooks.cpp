@@ -3,6 +3,8 @@
 
 #include "skintool/checkskin.h"
 
+#include "render/render.h"
+
 #include <SDL_ttf.h>
 
 #include <string>
@@ -84,7 +86,9 @@ std::vector<Area> scoresof(const Skin &skin, bool &restore)
     restore = false;
     if (!given(skin, "ghijkl"))
         return out;
-    restore = num(skin, 'g', 0) == 0 && num(skin, 'g', 1) == 0 && num(skin, 'h', 0) == 0 && num(skin, 'h', 1) == 0;
+    SDL_Rect xblock = {Sint16(num(skin, 'g', 0)), Sint16(num(skin, 'g', 1)), 0, 0};
+    SDL_Rect oblock = {Sint16(num(skin, 'h', 0)), Sint16(num(skin, 'h', 1)), 0, 0};
+    restore = restoresscores(xblock, oblock);
     const char *names[] = {"X score area", "O score area", "draw score area"};
     const char blocks[] = "ghi", positions[] = "jkl";
     for (int i = 0; i < 3; i++) {

@@ -1,6 +1,7 @@
 // preview_boxes.cpp -- the skin's rectangles outlined over its opening screen
 #include "skintool/preview_boxes.h"
 
+#include "render/render.h"
 #include "skin/skin.h"
 
 #include <cstring>
@@ -137,7 +138,7 @@ Picture boxes(const Picture &screen)
     box(p, playerclip[3], playerclip[0].w, playerclip[0].h, "u1", SLOT);
     box(p, playerclip[4], playerclip[0].w, playerclip[0].h, "u2", SLOT);
 
-    bool restored = xscoreblock.x == 0 && xscoreblock.y == 0 && oscoreblock.x == 0 && oscoreblock.y == 0;
+    bool restored = restoresscores(xscoreblock, oscoreblock);
     const SDL_Rect *blocks[3] = {&xscoreblock, &oscoreblock, &drawscoreblock};
     const SDL_Rect *positions[3] = {&xscorepos, &oscorepos, &drawscorepos};
     const char *blockkeys[3] = {"g", "h", "i"};

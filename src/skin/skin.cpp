@@ -32,7 +32,7 @@ TTF_Font *font;
 
 // A skin name this long still fits "skins/NAME/config.txt" in the 255 bytes
 // that skins have always been allowed.
-static const size_t longestname = 237;
+const size_t longestskinname = 237;
 static const int totalcnt = 25;
 
 int hex2int(char high, char low)
@@ -324,7 +324,7 @@ bool loadskin(const char *name)
 {
     printf("ENTERED loadskin\n");
     printf("Skin name:%s\n", name);
-    if (strlen(name) > longestname) {
+    if (strlen(name) > longestskinname) {
         printf("Skin and path to long for variable\n");
         return false;
     }

@@ -14,6 +14,7 @@
 #ifndef NOUGHTS_SKIN_H
 #define NOUGHTS_SKIN_H
 
+#include <cstddef>
 #include <string>
 
 #include <SDL.h>
@@ -49,6 +50,9 @@ extern TTF_Font *font;          // the font of all text
 // quib.ttf at 18 points when the skin's font will not open, and ends the
 // program with status 1 when that will not open either.
 bool loadskin(const char *name);
+
+// The longest skin name loadskin takes (237 characters).
+extern const size_t longestskinname;
 
 // The format of config.txt, one entry per key.  The loader is driven by
 // this table, and the skin checker (noughts-skin check) reads the same one,

@@ -107,8 +107,6 @@ using namespace skincheck;
 
 namespace {
 
-// The longest skin name whose config path fits the game's buffer.
-const size_t longestname = 237;
 // Problems printed per skin; the summary still counts them all.
 const int printlimit = 60;
 
@@ -151,10 +149,10 @@ bool openconfig(Skin &skin, FILE *&f)
 
 void checkskin(Skin &skin)
 {
-    if (skin.name.size() > longestname) {
+    if (skin.name.size() > longestskinname) {
         Problem &p = report(skin, 0, 0, true,
                             "the skin's name is " + std::to_string(skin.name.size()) + " characters long; the game "
-                            "takes at most 237");
+                            "takes at most " + std::to_string(longestskinname));
         p.notes.push_back("the game prints \"Skin and path to long for variable\"");
         return;
     }

@@ -103,7 +103,7 @@ void hint(const LoaderLine &problem, const std::string &captured)
         fprintf(stderr, "note: skins are looked up in skins/ of the working directory: run noughts-skin\n"
                         "      from the game's folder, and check the skin's name\n");
     } else if (problem.message == "Skin and path to long for variable") {
-        fprintf(stderr, "note: a skin's name may be at most 237 characters long\n");
+        fprintf(stderr, "note: a skin's name may be at most %zu characters long\n", longestskinname);
     } else if (problem.message == "In the Default font part, opps") {
         std::string path;
         int size = 0;

@@ -35,13 +35,15 @@ SDL_Event joystickevent(Uint8 type)
     return event;
 }
 
-// The environment variable as the launcher leaves it: nullptr for unset.
+// The environment variable as the launcher leaves it (nullptr for unset),
+// read as the game reads it at start.
 void setswitch(const char *value)
 {
     if (value)
         setenv("NOUGHTS_NO_JOYSTICK", value, 1);
     else
         unsetenv("NOUGHTS_NO_JOYSTICK");
+    choosepadmapping();
 }
 
 struct SwitchCase {

@@ -40,6 +40,7 @@ bool reportscontrollers(const SDL_version *linked, const char *setting)
 void choosepadmapping()
 {
     controllerbuttons = reportscontrollers(SDL_Linked_Version(), getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"));
+    joystickoff = joystickignored();
 }
 
 bool controllertopad(SDL_Event *event)

@@ -21,6 +21,8 @@ static const KeyButton keymap[] = {
     {SDLK_c, 18},
 };
 
+bool joystickoff = false;
+
 bool joystickignored()
 {
     const char *value = getenv("NOUGHTS_NO_JOYSTICK");
@@ -59,7 +61,7 @@ static bool ignoredjoystick(const SDL_Event *event)
     case SDL_JOYHATMOTION:
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        return joystickignored();
+        return joystickoff;
     default:
         return false;
     }

@@ -17,6 +17,10 @@ void keytopad(SDL_Event *event);
 // handheld's buttons, must not act as well.
 bool joystickignored();
 
+// True when the game passes over every joystick event (joystickignored() at
+// start).  Set once at start by choosepadmapping; never changed by the game.
+extern bool joystickoff;
+
 // True when joystick buttons arrive as game-controller numbers (sdl12-compat
 // with its game-controller support on) rather than as the pad's own numbers.
 // Set once at start by choosepadmapping; never changed by the game.
@@ -27,7 +31,8 @@ extern bool controllerbuttons;
 // controller does.
 bool reportscontrollers(const SDL_version *linked, const char *setting);
 
-// Sets controllerbuttons for the runtime the game runs on.
+// Sets controllerbuttons for the runtime the game runs on, and joystickoff
+// from the launcher's setting.
 void choosepadmapping();
 
 // The pad button a game-controller button stands for, or -1 for one that
@@ -46,7 +51,7 @@ void togglefullscreen();
 // SDL_PollEvent and SDL_WaitEvent with the keyboard and a game controller
 // standing in for the pad; F11 toggles fullscreen and goes on to the game as
 // an ordinary key.  Events that stand for nothing are skipped, and so are
-// joystick events while joystickignored().
+// joystick events while joystickoff.
 int pollpad(SDL_Event *event);
 int waitpad(SDL_Event *event);
 

@@ -47,27 +47,6 @@ const ControllerCase controllercases[] = {
     {255, -1, "largest number"},
 };
 
-SDL_Event joyevent(Uint8 type, int button)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.jbutton.type = type;
-    event.jbutton.which = 0;
-    event.jbutton.button = Uint8(button);
-    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
-SDL_Event keyevent(Uint8 type, SDLKey key)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 void push(SDL_Event event)
 {
     ASSERT_EQ(SDL_PushEvent(&event), 0);
@@ -98,7 +77,7 @@ TEST(ControllerPad, QueueReadersTranslateControllerButtons)
     for (const ControllerCase &c : controllercases) {
         for (Uint8 type : {Uint8(SDL_JOYBUTTONDOWN), Uint8(SDL_JOYBUTTONUP)}) {
             std::string what = std::string(c.name) + (type == SDL_JOYBUTTONDOWN ? " pressed" : " released");
-            push(joyevent(type, c.controller));
+            push(joybuttonevent(type, c.controller));
             pushmarker();
             SDL_Event event;
             ASSERT_EQ(pollpad(&event), 1) << what;
@@ -122,9 +101,9 @@ TEST(ControllerPad, WaitingSkipsButtonsThatStandForNothing)
 {
     startvideo();
     controllerbuttons = true;
-    push(joyevent(SDL_JOYBUTTONDOWN, 16));
-    push(joyevent(SDL_JOYBUTTONDOWN, 5));
-    push(joyevent(SDL_JOYBUTTONDOWN, 1));
+    push(joybuttonevent(SDL_JOYBUTTONDOWN, 16));
+    push(joybuttonevent(SDL_JOYBUTTONDOWN, 5));
+    push(joybuttonevent(SDL_JOYBUTTONDOWN, 1));
     SDL_Event event;
     ASSERT_EQ(waitpad(&event), 1);
     EXPECT_EQ(event.type, SDL_JOYBUTTONDOWN);
@@ -137,7 +116,7 @@ TEST(ControllerPad, WithoutControllersNumbersPassUnchanged)
     startvideo();
     controllerbuttons = false;
     for (int button = 0; button <= 20; button++) {
-        push(joyevent(SDL_JOYBUTTONDOWN, button));
+        push(joybuttonevent(SDL_JOYBUTTONDOWN, button));
         SDL_Event event;
         ASSERT_EQ(pollpad(&event), 1) << button;
         EXPECT_EQ(event.type, SDL_JOYBUTTONDOWN) << button;
@@ -216,7 +195,7 @@ TEST(ControllerPad, MainLoopActsOnTranslatedButtons)
     controllerbuttons = true;
     for (const auto &c : cases) {
         happening = false;
-        push(joyevent(SDL_JOYBUTTONDOWN, c.controller));
+        push(joybuttonevent(SDL_JOYBUTTONDOWN, c.controller));
         pushmarker();  // a skipped button alone would leave the pass waiting
         bool quit = false;
         testing::internal::CaptureStdout();

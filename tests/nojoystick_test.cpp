@@ -11,29 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-SDL_Event keydown(SDLKey key)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
-SDL_Event joystickevent(Uint8 type)
-{
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.jbutton.button = 12;
-    event.jbutton.state = type == SDL_JOYBUTTONUP ? SDL_RELEASED : SDL_PRESSED;
-    return event;
-}
 
 // The environment variable as the launcher leaves it (nullptr for unset),
 // read as the game reads it at start.
@@ -76,10 +55,10 @@ TEST(NoJoystick, QueueReadersPassOverJoystickEventsOnlyWhenSwitchedOn)
             SCOPED_TRACE(testing::Message() << (c.value ? c.value : "unset") << (reader ? " pollpad" : " waitpad"));
             setswitch(c.value);
             for (Uint8 type : types) {
-                SDL_Event pushed = joystickevent(type);
+                SDL_Event pushed = joybuttonevent(type, 12);
                 ASSERT_EQ(SDL_PushEvent(&pushed), 0);
             }
-            SDL_Event key = keydown(SDLK_b);
+            SDL_Event key = keyevent(SDL_KEYDOWN, SDLK_b);
             ASSERT_EQ(SDL_PushEvent(&key), 0);
 
             SDL_Event event;
@@ -115,7 +94,7 @@ TEST(NoJoystick, JoystickStartEndsTheLoopOnlyWhenSwitchedOff)
         happening = false;
         whoplayers[0] = whoplayers[1] = 0;
         pushpress(8);
-        SDL_Event key = keydown(SDLK_a);
+        SDL_Event key = keyevent(SDL_KEYDOWN, SDLK_a);
         ASSERT_EQ(SDL_PushEvent(&key), 0);
         bool quit = false;
         testing::internal::CaptureStdout();

@@ -67,7 +67,7 @@ SDL_Event patterned(Uint8 type)
     return event;
 }
 
-SDL_Event keyevent(Uint8 type, SDLKey key)
+SDL_Event patternedkey(Uint8 type, SDLKey key)
 {
     SDL_Event event = patterned(type);
     event.key.which = 0;
@@ -94,7 +94,7 @@ TEST(KeyboardPad, PressAndReleaseBecomeButtonPressAndRelease)
 {
     for (const KeyCase &c : keycases) {
         for (Uint8 type : {Uint8(SDL_KEYDOWN), Uint8(SDL_KEYUP)}) {
-            SDL_Event before = keyevent(type, c.key);
+            SDL_Event before = patternedkey(type, c.key);
             SDL_Event event = before;
             keytopad(&event);
             bool down = type == SDL_KEYDOWN;
@@ -138,11 +138,11 @@ TEST(KeyboardPad, OtherEventsPassUnchanged)
 TEST(KeyboardPad, QueueReadersTurnKeysIntoButtons)
 {
     startvideo();
-    SDL_Event pushed = keyevent(SDL_KEYDOWN, SDLK_a);
+    SDL_Event pushed = patternedkey(SDL_KEYDOWN, SDLK_a);
     ASSERT_EQ(SDL_PushEvent(&pushed), 0);
-    pushed = keyevent(SDL_KEYUP, SDLK_a);
+    pushed = patternedkey(SDL_KEYUP, SDLK_a);
     ASSERT_EQ(SDL_PushEvent(&pushed), 0);
-    pushed = keyevent(SDL_KEYDOWN, SDLK_q);
+    pushed = patternedkey(SDL_KEYDOWN, SDLK_q);
     ASSERT_EQ(SDL_PushEvent(&pushed), 0);
 
     SDL_Event event;
@@ -164,7 +164,7 @@ TEST(KeyboardPad, EscapeEndsTheMainLoopAsStartDoes)
     scratchdir();
     tinyskin("tiny");
     ASSERT_TRUE(loadskin("tiny"));
-    SDL_Event pushed = keyevent(SDL_KEYDOWN, SDLK_ESCAPE);
+    SDL_Event pushed = patternedkey(SDL_KEYDOWN, SDLK_ESCAPE);
     ASSERT_EQ(SDL_PushEvent(&pushed), 0);
     bool quit = false;
     testing::internal::CaptureStdout();

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -184,14 +185,30 @@ bool samecolour(SDL_Color c, Uint8 r, Uint8 g, Uint8 b, int tolerance)
     return abs(c.r - r) <= tolerance && abs(c.g - g) <= tolerance && abs(c.b - b) <= tolerance;
 }
 
-static void pushbutton(int button, bool down)
+SDL_Event joybuttonevent(Uint8 type, int button)
 {
     SDL_Event e;
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.type = e.type;
+    memset(&e, 0, sizeof e);
+    e.type = type;
     e.jbutton.which = 0;
     e.jbutton.button = Uint8(button);
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.jbutton.state = type == SDL_JOYBUTTONUP ? SDL_RELEASED : SDL_PRESSED;
+    return e;
+}
+
+SDL_Event keyevent(Uint8 type, SDLKey key)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.state = type == SDL_KEYUP ? SDL_RELEASED : SDL_PRESSED;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+static void pushbutton(int button, bool down)
+{
+    SDL_Event e = joybuttonevent(down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, button);
     SDL_PushEvent(&e);
 }
 

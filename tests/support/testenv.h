@@ -58,6 +58,12 @@ Load load(const std::string &name);
 
 bool has(const std::string &text, const std::string &part);
 
+// Events as the queue gives them: a joystick event of any type for button
+// (its button press or release for the button types), and a key press or
+// release.
+SDL_Event joybuttonevent(Uint8 type, int button);
+SDL_Event keyevent(Uint8 type, SDLKey key);
+
 // Pushes a pad button press (and release) into the event queue.
 void pushpress(int button);
 void pushrelease(int button);

@@ -53,16 +53,46 @@ if(TARGET noughts-skin)
   install(TARGETS noughts-skin DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 install(PROGRAMS ${desktop_dir}/noughts DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+# Debian ships programs stripped as dh_strip strips them: no debug
+# information, no symbols a program does not need, no compiler notes.
+install(CODE "
+  foreach(program games/noughts-skin lib/games/noughts/noughts)
+    set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\")
+    if(EXISTS \"\${file}\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        --strip-unneeded \"\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  endforeach()" COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/quib.ttf DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/skins DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL OPTIONAL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/noughts.desktop DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${desktop_dir}/noughts.png DESTINATION share/icons/hicolor/128x128/apps COMPONENT deb EXCLUDE_FROM_ALL)
 
+# What Debian asks of every package: the licences in machine-readable form,
+# a changelog and manual pages, compressed as dh_compress would (gzip -9n:
+# no name or time stamp, so that the package builds the same twice).
+add_custom_command(OUTPUT ${desktop_dir}/changelog.gz
+  COMMAND gzip -9n -c ${CMAKE_CURRENT_LIST_DIR}/changelog > ${desktop_dir}/changelog.gz
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+set(manpages)
+foreach(page noughts.6 noughts-skin.6)
+  add_custom_command(OUTPUT ${desktop_dir}/${page}.gz
+    COMMAND gzip -9n -c ${CMAKE_CURRENT_LIST_DIR}/man/${page} > ${desktop_dir}/${page}.gz
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/man/${page})
+  list(APPEND manpages ${desktop_dir}/${page})
+endforeach()
+list(TRANSFORM manpages APPEND .gz)
+add_custom_target(noughts_docs ALL DEPENDS ${desktop_dir}/changelog.gz ${manpages})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${desktop_dir}/changelog.gz
+  DESTINATION share/doc/noughts COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${manpages} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides
+  RENAME noughts COMPONENT deb EXCLUDE_FROM_ALL)
+
 set(CPACK_PACKAGE_NAME noughts)
 set(CPACK_PACKAGE_VERSION ${NOUGHTS_VERSION})
-set(CPACK_PACKAGE_VENDOR "Noughts and Crosses developers")
-set(CPACK_PACKAGE_CONTACT "Noughts and Crosses developers <noughts@localhost>")
+set(CPACK_PACKAGE_VENDOR "Noughts and Crosses authors")
+set(CPACK_PACKAGE_CONTACT "Noughts and Crosses authors <noughts@noughts-and-crosses.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skinnable noughts-and-crosses game")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Noughts and crosses for two players, or against a random or a searching\n"
@@ -81,4 +111,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # window and the game controllers.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libc6, libstdc++6, libgcc-s1, libsdl1.2-compat | libsdl1.2debian, libsdl-image1.2, libsdl-ttf2.0-0")
+# xdpyinfo, with which the launcher fits the window to the screen.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-utils")
 include(CPack)

@@ -59,6 +59,33 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 [ "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/128x128/apps/noughts.png" 2>/dev/null)" = "PNG 128x128" ] ||
     fail "the icon is not a 128x128 PNG"
 
+# --- Debian's standard -------------------------------------------------------------------
+# lintian reports no error and no warning; where a rule does not fit the
+# game, the package's own override file says why.
+command -v lintian >/dev/null || { echo "FAIL: lintian is missing (bash tools/deps.sh installs it)" >&2; exit 1; }
+if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$WORK/lintian" 2>&1; then
+    fail "lintian reports errors or warnings on the package, or could not read it"
+    grep -v 'root privileges' "$WORK/lintian" >&2
+fi
+overrides="$root/usr/share/lintian/overrides/noughts"
+[ -f "$overrides" ] || fail "no lintian override file"
+# Every override carries its reason: the remark above it, or above the
+# overrides grouped with it.
+awk '/^#/ { why = 1 } /^$/ { why = 0 } /^noughts:/ && !why { print; bad = 1 } END { exit bad }' \
+    "$overrides" >"$WORK/bare" || { fail "overrides without a reason:"; cat "$WORK/bare" >&2; }
+doc="$root/usr/share/doc/noughts"
+head -n 1 "$doc/copyright" | grep -q -x 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+for licence in Expat bitstream-vera; do
+    grep -q -x "License: $licence" "$doc/copyright" || fail "the copyright file gives no $licence licence text"
+done
+# The changelog's latest entry is this version.
+[ "$(zcat "$doc/changelog.gz" | head -n 1 | sed -n 's/^noughts (\([^)]*\)).*/\1/p')" = "$(field Version)" ] ||
+    fail "the changelog's latest entry is not version $(field Version)"
+for page in noughts noughts-skin; do
+    [ -f "$root/usr/share/man/man6/$page.6.gz" ] || fail "no manual page $page(6)"
+done
+
 # --- the game through its launcher ------------------------------------------------------
 # The launcher chooses the runtime itself (sdl12-compat where installed),
 # whichever pass of the suite this is.

@@ -9,7 +9,7 @@ packages=(
   # sdl12-compat as a second runtime beside classic SDL 1.2, for the tests;
   # never its -dev or -shim packages, which remove the classic ones.
   libsdl1.2-compat
-  desktop-file-utils openbox lintian
+  desktop-file-utils openbox lintian man-db
   libgtest-dev libpng-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps gcc libx11-dev
   "$@"

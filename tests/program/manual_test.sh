@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The manual pages against what they describe: noughts(6)'s controls against
+# the README's table of keys, row by row, and noughts-skin(6)'s commands and
+# options against the tool's own --help, so that neither drifts.
+source "$(dirname "$0")/lib.sh"
+
+man="$NOUGHTS_SOURCE_DIR/desktop/man"
+readme="$NOUGHTS_SOURCE_DIR/README.md"
+
+command -v man >/dev/null || { echo "FAIL: man is missing (bash tools/deps.sh installs man-db)" >&2; exit 1; }
+
+# section PAGE NAME: the roff lines of section NAME, escapes undone.
+section() {
+    awk -v want=".SH $2" '/^\.SH / { on = ($0 == want); next } on' "$1" |
+        sed -e 's/\\-/-/g' -e 's/\\(mu/x/g'
+}
+
+# --- noughts(6) against the README's controls ------------------------------------
+# Each row as "key|controller|pad".
+sed -n '/^## Controls/,/^## /p' "$readme" | grep '^| ' | tail -n +2 |
+    sed -e 's/^| //' -e 's/ |$//' -e 's/ | /|/g' -e 's/| /|/g' -e 's/ |/|/g' >"$WORK/readme-keys"
+[ "$(wc -l <"$WORK/readme-keys")" -ge 10 ] || { fail "found no table of keys in the README"; cat "$WORK/readme-keys" >&2; }
+section "$man/noughts.6" CONTROLS | awk '
+    function row() { if (key != "") print key "|" pad_c "|" pad_p }
+    /^\.TP/ { row(); key = ""; pad_c = ""; pad_p = ""; want = 1; next }
+    want { key = $0; want = 0; next }
+    /^Controller: / { sub(/^Controller: /, ""); sub(/\.$/, ""); pad_c = $0 }
+    /^Pad: / { sub(/^Pad: /, ""); sub(/\.$/, ""); pad_p = $0 }
+    END { row() }' >"$WORK/man-keys"
+diff -u "$WORK/readme-keys" "$WORK/man-keys" >"$WORK/keys.diff" ||
+    { fail "noughts(6)'s CONTROLS differ from the README's table of keys (- README, + manual page)"; cat "$WORK/keys.diff" >&2; }
+
+# --- noughts-skin(6) against --help ---------------------------------------------------
+"$NOUGHTS_SKIN_BIN" --help >"$WORK/help" 2>&1 || fail "noughts-skin --help failed"
+# Commands: the indented words that open a line of the help's list.
+sed -n 's/^  \([a-z][a-z-]*\)  .*/\1/p' "$WORK/help" | sort >"$WORK/help-commands"
+section "$man/noughts-skin.6" COMMANDS | awk '/^\.TP/ { getline; sub(/^\.B /, ""); print }' | sort >"$WORK/man-commands"
+[ -s "$WORK/help-commands" ] || fail "found no commands in noughts-skin --help"
+diff -u "$WORK/help-commands" "$WORK/man-commands" >"$WORK/commands.diff" ||
+    { fail "noughts-skin(6)'s COMMANDS differ from --help (- help, + manual page)"; cat "$WORK/commands.diff" >&2; }
+# Options: those in the usage lines, and --help itself.
+{ grep -o -E '\[--?[a-z][a-z0-9-]*\]' "$WORK/help" | tr -d '[]'; echo --help; } | sort -u >"$WORK/help-options"
+section "$man/noughts-skin.6" OPTIONS | awk '/^\.TP/ { getline; print }' |
+    grep -o -E '(^|[ "])--?[a-z][a-z0-9-]*' | tr -d ' "' | grep -v -x -- -h | sort -u >"$WORK/man-options"
+diff -u "$WORK/help-options" "$WORK/man-options" >"$WORK/options.diff" ||
+    { fail "noughts-skin(6)'s OPTIONS differ from --help (- help, + manual page)"; cat "$WORK/options.diff" >&2; }
+# The synopsis gives each usage line of the help, as man shows it.
+sed -n 's/^\(usage:\)\{0,1\} *\(noughts-skin [a-z].*\)/\2/p' "$WORK/help" >"$WORK/help-usage"
+MANWIDTH=200 man -E ascii -l "$man/noughts-skin.6" 2>"$WORK/man.err" | sed -n '/^SYNOPSIS/,/^[A-Z]/p' |
+    sed -n 's/^ *\(noughts-skin [a-z].*\)/\1/p' >"$WORK/man-usage"
+[ -s "$WORK/help-usage" ] || fail "found no usage lines in noughts-skin --help"
+diff -u "$WORK/help-usage" "$WORK/man-usage" >"$WORK/usage.diff" ||
+    { fail "noughts-skin(6)'s SYNOPSIS differs from the usage of --help (- help, + manual page)"; cat "$WORK/usage.diff" "$WORK/man.err" >&2; }
+
+finish

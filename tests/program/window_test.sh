@@ -100,12 +100,12 @@ quit() {
 # --- window size and sharpness ----------------------------------------------------
 # settings | window size | scale factor of sharp blocks (0: blurred) | runtime
 cases=(
-    "|640x480|2|compat"
+    "|1280x960|4|compat"
     "NOUGHTS_SCALE=3|960x720|3|compat"
     "NOUGHTS_SCALE=1|320x240|1|compat"
     "SDL12COMPAT_WINDOW_SCALING=1|320x240|1|compat"
     "NOUGHTS_SCALE=3 SDL12COMPAT_WINDOW_SCALING=2|640x480|2|compat"
-    "SDL12COMPAT_SCALE_METHOD=linear|640x480|0|compat"
+    "SDL12COMPAT_SCALE_METHOD=linear NOUGHTS_SCALE=2|640x480|0|compat"
     "NOUGHTS_SDL=classic|320x240|1|classic"
 )
 n=0
@@ -146,7 +146,7 @@ done
 # --- F11 ----------------------------------------------------------------------------------
 out="$WORK/fullscreen.out"
 what="F11"
-if launch "$out"; then
+if launch "$out" NOUGHTS_SCALE=2; then
     waitsize 640x480 || fail "$what: window is $(size) before F11"
     keys F11
     waitsize 1920x1080 || fail "$what: window is $(size) after F11, wanted the whole screen"

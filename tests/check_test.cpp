@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -121,13 +122,13 @@ const Mistake mistakes[] = {
      {"add a line such as 'm first piece in the sprite sheet=", "1 error, 0 warnings"}, 1},
     {"MisspeltFileName", [](const auto &l) { return with(l, 'b', "b sprites=sprite.bmp"); }, "\n",
      "skins/mine/config.txt:3:11: error: there is no file 'skins/mine/sprite.bmp'",
-     {"holds 'sprites.bmp'", "the game prints \"Couldn't load the ox image\""}, 1},
+     {"there is a file 'skins/mine/sprites.bmp': is that the one?", "the game prints \"Couldn't load the ox image\""}, 1},
     {"TrailingSpace", [](const auto &l) { return with(l, 'a', "a background=bg.bmp  "); }, "\n",
      "skins/mine/config.txt:2:20: error: the file name ends in 2 spaces, so there is no file 'skins/mine/bg.bmp  '",
      {"the game prints \"Couldn't load the main image\""}, 1},
     {"SpriteOffItsSheet", [](const auto &l) { return with(l, 'n', "n second piece=030,000,020,020"); }, "\n",
-     "skins/mine/config.txt:14:16: warning: the second piece (030,000 size 20x20) reaches outside 'sprites.bmp', "
-     "which is 40x20",
+     "skins/mine/config.txt:14:16: warning: the second piece (030,000 size 20x20) reaches outside "
+     "'skins/mine/sprites.bmp', which is 40x20",
      {}, 0},
     {"SquaresOverTheScores",
      [](const auto &l) {
@@ -265,13 +266,13 @@ TEST_F(CheckTest, GeometryWarnings)
         const char *line;
         const char *expected;
     } cases[] = {
-        {'a', "a background=sprites.bmp", "'sprites.bmp' is 40x20: the background must be 320x240"},
+        {'a', "a background=sprites.bmp", "'skins/mine/sprites.bmp' is 40x20: the background must be 320x240"},
         {'o', "o squares=100,040,120,040,180,040,100,080,140,080,180,080,100,120,140,120,180,120",
          "the square 0 (100,040 size 30x30) overlaps the square 1 (120,040 size 30x30)"},
         {'o', "o squares=100,040,140,040,300,040,100,080,140,080,180,080,100,120,140,120,180,120",
          "the square 2 (300,040 size 30x30) reaches off the 320x240 screen"},
         {'t', "t labels=060,015,000,000,000,015,000,040", "the searching computer label (000,040 size 60x15) reaches "
-                                                         "outside 'players.bmp', which is 60x45"},
+                                                         "outside 'skins/mine/players.bmp', which is 60x45"},
         {'g', "g X block=010,200,005,020", "the X score area (010,200 size 5x20) is too small for \"999\""},
         {'p', "p square size=000,030", "the squares have no size"},
     };
@@ -281,6 +282,146 @@ TEST_F(CheckTest, GeometryWarnings)
         EXPECT_EQ(r.status, 0) << c.line;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.line << "\n" << r.out;
     }
+}
+
+// The shipped default skin's value of each key, which the checker quotes as
+// its examples.
+std::map<char, std::string> defaultvalues()
+{
+    std::map<char, std::string> values;
+    std::istringstream in(slurp(std::string(NOUGHTS_SOURCE_DIR) + "/skins/default/config.txt"));
+    for (std::string line; std::getline(in, line);) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos && findskinkey(line[0]))
+            values[line[0]] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+// An example fits the line it is given for, not only the line's layout: the
+// X score block is no example for the draw score block.
+TEST_F(CheckTest, EveryExampleIsAValueOfItsOwnKey)
+{
+    std::map<char, std::string> values = defaultvalues();
+    ASSERT_EQ(values.size(), size_t(skinkeycount));
+    for (int i = 0; i < skinkeycount; i++) {
+        const SkinKey &k = skinkeys[i];
+        const std::string key(1, k.key), &value = values[k.key];
+        writefile("skins/mine/config.txt", joined(with(good, k.key, ""), "\n"));
+        Output r = check("mine");
+        EXPECT_NE(r.out.find("add a line such as '" + key + " " + k.meaning + "=" + value + "'"), std::string::npos)
+            << key << "\n" << r.out;
+        if (k.kind != SKIN_FIXED)
+            continue;
+        writefile("skins/mine/config.txt", joined(with(good, k.key, key + " short=1"), "\n"));
+        r = check("mine");
+        EXPECT_NE(r.out.find(", for example " + key + "=" + value + "\n"), std::string::npos) << key << "\n" << r.out;
+    }
+}
+
+// A space after the '=', or spaces or a remark after a value, are named as
+// such with the line as it should be; a value that is simply too long is not.
+TEST_F(CheckTest, SpacesAndRemarksInAValueAreNamed)
+{
+    struct Case {
+        char key;
+        const char *line;
+        const char *message;  // with its location
+        const char *fix;      // the corrected line, or null
+    } cases[] = {
+        {'p', "p square size = 030,030",
+         ":16:16: error: the game counts the space after the '=' as part of the value: the pair is 8 characters "
+         "long; it must be 7",
+         "write 'p square size=030,030'"},
+        {'z', "z font size=012   # points",
+         ":25:16: error: the game counts the remark after the value as part of the value: the number is 14 "
+         "characters long; it must be 3",
+         "write 'z font size=012'"},
+        {'f', "f text colour=FF,FF,FF  ",
+         ":6:23: error: the game counts the 2 spaces after the value as part of the value: the colour is 10 "
+         "characters long; it must be 8",
+         "write 'f text colour=FF,FF,FF'"},
+        {'a', "a background= bg.bmp",
+         ":2:14: error: the file name starts with 1 space after the '=', so there is no file 'skins/mine/ bg.bmp'",
+         "write 'a background=bg.bmp'"},
+        {'y', "y font=font.ttf # DejaVu",
+         ":24:16: error: a remark follows the file name, so there is no file 'skins/mine/font.ttf # DejaVu'",
+         "write 'y font=font.ttf'"},
+        {'p', "p square size=0300,030", ":16:15: error: the pair is 8 characters long; it must be 7 (xxx,yyy)", nullptr},
+        {'a', "a background=nothere.bmp # old", ":2:14: error: there is no file 'skins/mine/nothere.bmp # old'",
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        writefile("skins/mine/config.txt", joined(with(good, c.key, c.line), "\n"));
+        Output r = check("mine");
+        EXPECT_EQ(r.status, 1) << c.line;
+        EXPECT_NE(r.out.find(std::string("skins/mine/config.txt") + c.message + "\n"), std::string::npos)
+            << c.line << "\n" << r.out;
+        if (c.fix)
+            EXPECT_NE(r.out.find(std::string("note: ") + c.fix + "\n"), std::string::npos) << c.line << "\n" << r.out;
+        else
+            EXPECT_EQ(r.out.find("note: write '"), std::string::npos) << c.line << "\n" << r.out;
+    }
+}
+
+// A background of another size: what the game will show of it.
+TEST_F(CheckTest, BackgroundOfAnotherSizeSaysWhatShows)
+{
+    struct Case {
+        int w, h;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {400, 300, {"the game shows only its top-left part, 320x240: the rest is never seen"}},
+        {330, 200,
+         {"the game shows only its top-left part, 320x200: the rest is never seen",
+          "the screen outside it keeps what was drawn there before"}},
+        {100, 100, {"the screen outside it keeps what was drawn there before"}},
+    };
+    for (const Case &c : cases) {
+        solidimage("skins/mine/big.bmp", c.w, c.h, 40, 40, 40);
+        writefile("skins/mine/config.txt", joined(with(good, 'a', "a background=big.bmp"), "\n"));
+        Output r = check("mine");
+        std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_EQ(r.status, 0) << size;
+        EXPECT_NE(r.out.find(":2:14: warning: 'skins/mine/big.bmp' is " + size + ": the background must be 320x240"),
+                  std::string::npos)
+            << r.out;
+        for (const std::string &note : c.notes)
+            EXPECT_NE(r.out.find("note: " + note), std::string::npos) << size << ": " << note << "\n" << r.out;
+        if (c.w <= 320 && c.h <= 240)
+            EXPECT_EQ(r.out.find("top-left"), std::string::npos) << r.out;
+    }
+}
+
+// Every message names a skin's file the same way: as the game opens it.
+TEST_F(CheckTest, FilesAreNamedAsTheGameOpensThem)
+{
+    std::vector<std::string> lines = with(good, 'a', "a background=sprites.bmp");
+    lines = with(lines, 'n', "n second piece=030,000,020,020");
+    lines = with(lines, 't', "t labels=060,015,000,000,000,015,000,040");
+    lines = with(lines, 'y', "y font=bg.bmp");
+    lines = with(lines, 'w', "w row=horz.bmp  ");
+    lines = with(lines, 'x', "x column=vrt.bmp");
+    writefile("skins/mine/config.txt", joined(lines, "\n"));
+    Output r = check("mine");
+    std::istringstream in(r.out);
+    int names = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("note: the game prints") != std::string::npos || line.find(": ") == std::string::npos)
+            continue;  // the game's own words, and the quoted config lines
+        for (size_t q = line.find('\''); q != std::string::npos; q = line.find('\'', q + 1)) {
+            size_t end = line.find('\'', q + 1);
+            if (end == std::string::npos)
+                break;
+            std::string name = line.substr(q + 1, end - q - 1);
+            q = end;
+            if (name.find(".bmp") == std::string::npos && name.find(".ttf") == std::string::npos)
+                continue;
+            names++;
+            EXPECT_EQ(name.rfind("skins/mine/", 0), 0u) << "'" << name << "' in: " << line;
+        }
+    }
+    EXPECT_GE(names, 6) << r.out;
 }
 
 TEST_F(CheckTest, WorstSkinDecidesTheStatus)

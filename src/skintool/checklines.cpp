@@ -108,6 +108,43 @@ std::string closename(const Skin &skin, const std::string &wanted)
     return best;
 }
 
+// The line's text before the '=', without the spaces that end it: how a
+// corrected line begins.
+std::string linehead(const Line &line)
+{
+    std::string head = line.head.substr(0, line.eq);
+    size_t end = head.find_last_not_of(" \t");
+    return end == std::string::npos ? head : head.substr(0, end + 1);
+}
+
+// A space after the '=' or a remark after a file name that would otherwise
+// name a file of the skin; says so and returns true.
+bool explainfileextra(const Skin &skin, Problem &p, const Line &line, const std::string &value,
+                      const std::string &path)
+{
+    size_t lead = value.find_first_not_of(" \t");
+    if (lead == std::string::npos)
+        return false;
+    size_t gap = value.find_first_of(" \t", lead);
+    std::string bare = value.substr(lead, gap == std::string::npos ? std::string::npos : gap - lead);
+    bool remark = gap != std::string::npos && value.find_first_not_of(" \t\r", gap) != std::string::npos;
+    struct stat st;
+    if ((lead == 0 && !remark) || stat(filepath(skin, bare).c_str(), &st) != 0)
+        return false;
+    if (lead > 0) {
+        p.message = "the file name starts with " + plural(int(lead), "space") + " after the '=', so there is no file " +
+                    quoted(path);
+        p.notes.push_back("remove the space after the '=': nothing is trimmed from a value");
+    } else {
+        p.col = int(line.eq + 2 + gap);
+        p.message = "a remark follows the file name, so there is no file " + quoted(path);
+        p.notes.push_back("remarks go on lines of their own, starting with '#': the value is the whole rest of the "
+                          "line");
+    }
+    p.notes.push_back("write " + quoted(linehead(line) + "=" + bare));
+    return true;
+}
+
 // Why the file a line names failed, said for a person.
 void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &value, const char *want)
 {
@@ -117,7 +154,8 @@ void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &va
     struct stat st;
     bool exists = stat(path.c_str(), &st) == 0;
     size_t end = value.find_last_not_of(" \t\r");
-    if (!exists && end != value.size() - 1) {
+    if (!exists && explainfileextra(skin, p, line, value, path)) {
+    } else if (!exists && end != value.size() - 1) {
         size_t extra = value.size() - (end == std::string::npos ? 0 : end + 1);
         p.col = int(line.eq + 2 + value.size() - extra);
         if (value.back() == '\r')
@@ -130,7 +168,7 @@ void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &va
         p.message = "there is no file " + quoted(path);
         std::string near = closename(skin, value);
         if (!near.empty())
-            p.notes.push_back("the skin's folder holds " + quoted(near) + ": is that the one?");
+            p.notes.push_back("there is a file " + quoted(filepath(skin, near)) + ": is that the one?");
         p.notes.push_back("names are relative to the skin's folder and case matters");
     } else if (S_ISDIR(st.st_mode)) {
         p.message = quoted(path) + " is a directory, not " + want;
@@ -169,7 +207,7 @@ void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::strin
     im.w = s.w;
     im.h = s.h;
     im.line = line.number;
-    im.name = value;
+    im.name = path;
     warnalpha(skin, line, s, path);
 }
 
@@ -200,6 +238,88 @@ void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string
     warnalpha(skin, line, s, path);
 }
 
+// A value for each key, the shipped default skin's own: an example must fit
+// the line it is given for, not only its layout (a score block of X is no
+// example for the draw score block).
+const char *examplevalue(char key)
+{
+    switch (key) {
+    case 'a': return "background.png";
+    case 'b': return "pieces.png";
+    case 'c': return "diag1.png";
+    case 'd': return "diag2.png";
+    case 'e': return "FF,00,FF";
+    case 'f': return "F8,F0,D0";
+    case 'g': return "246,147,064,020";
+    case 'h': return "246,121,064,020";
+    case 'i': return "246,173,064,020";
+    case 'j': return "251,148";
+    case 'k': return "251,122";
+    case 'l': return "251,174";
+    case 'm': return "000,000,058,058";
+    case 'n': return "058,000,058,058";
+    case 'o': return "012,029,074,029,136,029,012,091,074,091,136,091,012,153,074,153,136,153";
+    case 'p': return "058,058";
+    case 'r': return "08,0C,18";
+    case 's': return "players.png";
+    case 't': return "086,018,000,000,000,018,000,036";
+    case 'u': return "227,043,227,067";
+    case 'v': return "D8,68,00";
+    case 'w': return "horzline.png";
+    case 'x': return "vertline.png";
+    case 'y': return "DejaVuSans-Bold.ttf";
+    default: return "016";
+    }
+}
+
+// Whether text has the layout's shape: its commas where the pattern has
+// them, and a character that is no comma or space everywhere else.
+bool hasshape(const std::string &pattern, const std::string &text)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        bool comma = text[i] == ',', space = text[i] == ' ' || text[i] == '\t';
+        if (pattern[i] == ',' ? !comma : comma || space)
+            return false;
+    }
+    return true;
+}
+
+// A space after the '=', or spaces or a remark after a value that is
+// otherwise well formed: the game counts them all as part of the value.
+// Says so and returns true.
+bool explainextra(Problem &p, const SkinKey &k, const Line &line, const std::string &value)
+{
+    const std::string pattern = k.layout->pattern;
+    size_t lead = value.find_first_not_of(" \t");
+    if (lead == std::string::npos || !hasshape(pattern, value.substr(lead, pattern.size())))
+        return false;
+    std::string after = value.substr(lead + pattern.size());
+    size_t blanks = after.find_first_not_of(" \t");
+    bool remark = blanks != std::string::npos;
+    if (remark && blanks == 0 && after[0] != '#')
+        return false;
+    std::string what;
+    if (lead > 0)
+        what = (lead == 1 ? std::string("the space") : "the " + plural(int(lead), "space")) + " after the '='";
+    if (remark || !after.empty())
+        what += std::string(what.empty() ? "" : " and ") +
+                (remark ? std::string("the remark")
+                        : after.size() == 1 ? std::string("the space") : "the " + plural(int(after.size()), "space")) +
+                " after the value";
+    p.col = int(line.eq + 2 + (lead > 0 ? 0 : pattern.size()));
+    p.message = "the game counts " + what + " as part of the value: the " + k.layout->name + " is " +
+                plural(int(line.valuelength), "character") + " long; it must be " + std::to_string(pattern.size());
+    if (lead > 0 || !after.empty())
+        p.notes.push_back(std::string(remark ? "remarks go on lines of their own, starting with '#'; " : "") +
+                          "nothing is trimmed from a value");
+    if (line.eq > 0 && (line.head[line.eq - 1] == ' ' || line.head[line.eq - 1] == '\t'))
+        p.notes.push_back("a space before the '=' does no harm: it is part of the line's description");
+    p.notes.push_back("write " + quoted(linehead(line) + "=" + value.substr(lead, pattern.size())));
+    return true;
+}
+
 // Where the written value and the layout part ways, when the lengths differ.
 void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::string &value)
 {
@@ -211,6 +331,7 @@ void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::st
         p.col = int(line.length);
         p.message = "the line ends in a carriage return, which makes the " + std::string(l->name) + " " +
                     std::to_string(line.valuelength) + " characters long instead of " + std::to_string(need);
+    } else if (explainextra(p, k, line, value)) {
     } else {
         p.message = "the " + std::string(l->name) + " is " + plural(int(line.valuelength), "character") +
                     " long; it must be " + std::to_string(need) + " (" + l->form + ")";
@@ -236,7 +357,7 @@ void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::st
             pat = pend + 1;
         }
     }
-    p.notes.push_back(std::string("write it as ") + l->form + ", for example " + k.key + "=" + l->example);
+    p.notes.push_back(std::string("write it as ") + l->form + ", for example " + k.key + "=" + examplevalue(k.key));
     p.notes.push_back(gameprints(k.failure));
 }
 
@@ -427,20 +548,6 @@ void readconfig(Skin &skin, FILE *f)
 
 // --- what the whole file leaves out ------------------------------------------
 
-const char *examplefile(char key)
-{
-    switch (key) {
-    case 'a': return "background.png";
-    case 'b': return "pieces.png";
-    case 'c': return "diag1.png";
-    case 'd': return "diag2.png";
-    case 's': return "players.png";
-    case 'w': return "horzline.png";
-    case 'x': return "vertline.png";
-    default: return "font.ttf";
-    }
-}
-
 void checkmissing(Skin &skin)
 {
     for (int i = 0; i < skinkeycount; i++) {
@@ -448,8 +555,8 @@ void checkmissing(Skin &skin)
         if (skin.firstline.count(k.key))
             continue;
         Problem &p = report(skin, 0, 0, true, "no " + keyname(k) + " line");
-        std::string value = k.kind == SKIN_FIXED ? k.layout->example : examplefile(k.key);
-        p.notes.push_back("add a line such as " + quoted(std::string(1, k.key) + " " + k.meaning + "=" + value));
+        p.notes.push_back("add a line such as " +
+                          quoted(std::string(1, k.key) + " " + k.meaning + "=" + examplevalue(k.key)));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,12 @@ void checkimagesize(Skin &skin)
                             quoted(bg->second.name) + " is " + std::to_string(bg->second.w) + "x" +
                                 std::to_string(bg->second.h) + ": the background must be 320x240, the screen's size");
         p.col = skin.valuecol.count('a') ? skin.valuecol['a'] : 1;
+        const Image &im = bg->second;
+        if (im.w > screenw || im.h > screenh)
+            p.notes.push_back("the game shows only its top-left part, " + std::to_string(std::min(im.w, screenw)) +
+                              "x" + std::to_string(std::min(im.h, screenh)) + ": the rest is never seen");
+        if (im.w < screenw || im.h < screenh)
+            p.notes.push_back("the screen outside it keeps what was drawn there before: black at the start");
     }
 }
 

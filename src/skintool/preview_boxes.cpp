@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,23 +98,99 @@ void label(Picture &p, int x, int y, const std::string &text, Colour border)
     }
 }
 
-// A screen rectangle outlined, its label inside the top-left corner.
-void box(Picture &p, const SDL_Rect &r, int w, int h, const std::string &text, Colour c)
+// Where tags and ticks lie, in picture pixels, so that none is drawn over
+// another's letters.
+struct Area {
+    int x, y, w, h;
+};
+
+bool overlaps(const Area &a, const Area &b)
 {
-    outline(p, r.x * SCALE, r.y * SCALE, w * SCALE, h * SCALE, c);
-    outline(p, r.x * SCALE + 1, r.y * SCALE + 1, w * SCALE - 2, h * SCALE - 2, c);
-    label(p, r.x * SCALE + 3, r.y * SCALE + 3, text, c);
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// The corner where a score figure's top-left pixel goes; its label sits in
-// the bottom-right corner of the block, clear of the block's own.
-void tick(Picture &p, const SDL_Rect &at, const SDL_Rect &block, const std::string &text, Colour c)
+// A tag waiting to be drawn: tags go on last, over every outline and tick.
+struct Tag {
+    int x, y;
+    std::string text;
+    Colour border;
+};
+
+struct Layout {
+    std::vector<Area> taken;  // ticks and tags placed so far, with their borders
+    std::vector<Tag> tags;
+};
+
+Area tagarea(int x, int y, const std::string &text)
+{
+    Area a = {x - 1, y - 1, labelwidth(text) + 2, 7 * GLYPH + 2};
+    return a;
+}
+
+// Puts the tag at the first of the places (top-left corners) where it
+// covers no tick or tag, or at the first place when every one is taken.
+void place(Layout &l, const std::vector<Area> &places, const std::string &text, Colour border)
+{
+    size_t chosen = 0;
+    for (size_t i = 0; i < places.size(); i++) {
+        Area a = tagarea(places[i].x, places[i].y, text);
+        bool clear = true;
+        for (size_t j = 0; j < l.taken.size() && clear; j++)
+            clear = !overlaps(a, l.taken[j]);
+        if (clear) {
+            chosen = i;
+            break;
+        }
+    }
+    Tag t = {places[chosen].x, places[chosen].y, text, border};
+    l.tags.push_back(t);
+    l.taken.push_back(tagarea(t.x, t.y, text));
+}
+
+// A screen rectangle outlined; its tag inside one of its corners, the
+// top-left one unless a tick or another tag is there, or else just outside.
+void box(Picture &p, Layout &l, const SDL_Rect &r, int w, int h, const std::string &text, Colour c)
+{
+    int x = r.x * SCALE, y = r.y * SCALE, right = (r.x + w) * SCALE, bottom = (r.y + h) * SCALE;
+    outline(p, x, y, w * SCALE, h * SCALE, c);
+    outline(p, x + 1, y + 1, w * SCALE - 2, h * SCALE - 2, c);
+    int tw = labelwidth(text), th = 7 * GLYPH;
+    std::vector<Area> places;
+    Area corners[8] = {{x + 3, y + 3, 0, 0},
+                       {right - 3 - tw, y + 3, 0, 0},
+                       {right - 3 - tw, bottom - 3 - th, 0, 0},
+                       {x + 3, bottom - 3 - th, 0, 0},
+                       {right + 3, y + 3, 0, 0},
+                       {x - 3 - tw, y + 3, 0, 0},
+                       {x + 3, bottom + 3, 0, 0},
+                       {x + 3, y - 3 - th, 0, 0}};
+    places.assign(corners, corners + 8);
+    place(l, places, text, c);
+}
+
+// The corner where a score figure's top-left pixel goes, drawn over the
+// outlines.
+void drawtick(Picture &p, const SDL_Rect &at, Colour c)
 {
     int x = at.x * SCALE, y = at.y * SCALE;
     fill(p, x - 1, y - 1, 10, 3, c);
     fill(p, x - 1, y - 1, 3, 10, c);
-    int right = (block.x + block.w) * SCALE, bottom = (block.y + block.h) * SCALE;
-    label(p, right - 3 - labelwidth(text), bottom - 3 - 7 * GLYPH, text, c);
+}
+
+// Keeps the place of a figure position's tick, and puts its tag into the
+// corner's angle, or else beside one of its arms.
+void tick(Layout &l, const SDL_Rect &at, const std::string &text, Colour c)
+{
+    int x = at.x * SCALE, y = at.y * SCALE;
+    Area arms = {x - 2, y - 2, 12, 12};
+    l.taken.push_back(arms);
+    int tw = labelwidth(text), th = 7 * GLYPH;
+    Area beside[5] = {{x + 3, y + 3, 0, 0},
+                      {x + 11, y - 1, 0, 0},
+                      {x - 1, y + 11, 0, 0},
+                      {x - 3 - tw, y - 1, 0, 0},
+                      {x - 1, y - 3 - th, 0, 0}};
+    place(l, std::vector<Area>(beside, beside + 5), text, c);
 }
 
 Picture enlarged(const Picture &screen)
@@ -133,23 +210,29 @@ Picture enlarged(const Picture &screen)
 Picture boxes(const Picture &screen)
 {
     Picture p = enlarged(screen);
-    for (int i = 0; i < 9; i++)
-        box(p, squares[i], squares[0].w, squares[0].h, "o" + std::to_string(i), SQUARE);
-    box(p, playerclip[3], playerclip[0].w, playerclip[0].h, "u1", SLOT);
-    box(p, playerclip[4], playerclip[0].w, playerclip[0].h, "u2", SLOT);
-
+    Layout l;
+    // The ticks' places first: they cannot move, the tags can.  Drawn are
+    // the outlines, then the ticks over them, then every tag over both.
     bool restored = restoresscores(xscoreblock, oscoreblock);
     const SDL_Rect *blocks[3] = {&xscoreblock, &oscoreblock, &drawscoreblock};
     const SDL_Rect *positions[3] = {&xscorepos, &oscorepos, &drawscorepos};
     const char *blockkeys[3] = {"g", "h", "i"};
     const char *positionkeys[3] = {"j", "k", "l"};
+    for (int k = 0; k < 3 && !restored; k++)
+        tick(l, *positions[k], positionkeys[k], POSITION);
     for (int k = 0; k < 3; k++) {
-        if (restored) {
-            box(p, *positions[k], positions[k]->w, positions[k]->h, positionkeys[k], POSITION);
-        } else {
-            box(p, *blocks[k], blocks[k]->w, blocks[k]->h, blockkeys[k], BLOCK);
-            tick(p, *positions[k], *blocks[k], positionkeys[k], POSITION);
-        }
+        if (restored)
+            box(p, l, *positions[k], positions[k]->w, positions[k]->h, positionkeys[k], POSITION);
+        else
+            box(p, l, *blocks[k], blocks[k]->w, blocks[k]->h, blockkeys[k], BLOCK);
     }
+    for (int i = 0; i < 9; i++)
+        box(p, l, squares[i], squares[0].w, squares[0].h, "o" + std::to_string(i), SQUARE);
+    box(p, l, playerclip[3], playerclip[0].w, playerclip[0].h, "u1", SLOT);
+    box(p, l, playerclip[4], playerclip[0].w, playerclip[0].h, "u2", SLOT);
+    for (int k = 0; k < 3 && !restored; k++)
+        drawtick(p, *positions[k], POSITION);
+    for (size_t i = 0; i < l.tags.size(); i++)
+        label(p, l.tags[i].x, l.tags[i].y, l.tags[i].text, l.tags[i].border);
     return p;
 }

@@ -66,3 +66,12 @@ for arch in aarch64 armhf; do
 done
 bash tools/deps.sh file python3
 bash tests/port/port_test.sh
+
+# The skin guide's quick start, followed to the letter in a fresh copy of the
+# repository (about 40 s), and the package as tools/package.sh builds it,
+# hardened and without the tests, checked by lintian (about 50 s).
+started=$SECONDS
+bash tests/guide/quickstart_test.sh
+deb=$(bash tools/package.sh | tail -n 1)
+lintian --fail-on error,warning "$deb"
+echo "quick start and package: $((SECONDS - started)) s"

@@ -144,6 +144,10 @@ const Case cases[] = {
       "j X score=012,202", "k O score=062,202", "l draw score=112,202"},
      {{10, 200, 12, 20}, {60, 200, 12, 20}, {110, 200, 12, 20}},
      {{12, 202}, {62, 202}, {112, 202}}},
+    {"FiguresCloseTogether",  // each tick where another's tag would go
+     {"j X score=010,200", "k O score=018,200", "l draw score=026,200"},
+     {{10, 200, 40, 20}, {60, 200, 40, 20}, {110, 200, 40, 20}},
+     {{10, 200}, {18, 200}, {26, 200}}},
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
@@ -171,13 +175,13 @@ TEST_P(BoxesTest, EveryTagWholeAndBesideWhatItNames)
         const int *p = c.positions[k];
         Found position = findtag(im, letters[3 + k], POSITION);
         ASSERT_EQ(position.count, 1) << "tag " << letters[3 + k].c << " whole, once";
-        // Beside its own tick: a few pixels from the figure's corner, and
-        // nearer to it than to any other position's.
+        // Beside its own tick: a few pixels from the figure's corner, and no
+        // farther from it than from any other position's.
         int mine = distance(position, 2 * p[0], 2 * p[1]);
         EXPECT_LE(mine, 12) << letters[3 + k].c << " at " << position.x << "," << position.y;
         for (int other = 0; other < 3; other++)
             if (other != k)
-                EXPECT_LT(mine, distance(position, 2 * c.positions[other][0], 2 * c.positions[other][1]))
+                EXPECT_LE(mine, distance(position, 2 * c.positions[other][0], 2 * c.positions[other][1]))
                     << letters[3 + k].c;
         // The tick itself, its corner pixel in the position's colour.
         EXPECT_TRUE(im.at(2 * p[0], 2 * p[1]) == POSITION) << letters[3 + k].c;

@@ -155,7 +155,6 @@ void box(Picture &p, Layout &l, const SDL_Rect &r, int w, int h, const std::stri
     outline(p, x, y, w * SCALE, h * SCALE, c);
     outline(p, x + 1, y + 1, w * SCALE - 2, h * SCALE - 2, c);
     int tw = labelwidth(text), th = 7 * GLYPH;
-    std::vector<Area> places;
     Area corners[8] = {{x + 3, y + 3, 0, 0},
                        {right - 3 - tw, y + 3, 0, 0},
                        {right - 3 - tw, bottom - 3 - th, 0, 0},
@@ -164,8 +163,7 @@ void box(Picture &p, Layout &l, const SDL_Rect &r, int w, int h, const std::stri
                        {x - 3 - tw, y + 3, 0, 0},
                        {x + 3, bottom + 3, 0, 0},
                        {x + 3, y - 3 - th, 0, 0}};
-    places.assign(corners, corners + 8);
-    place(l, places, text, c);
+    place(l, std::vector<Area>(corners, corners + 8), text, c);
 }
 
 // The corner where a score figure's top-left pixel goes, drawn over the
@@ -177,13 +175,18 @@ void drawtick(Picture &p, const SDL_Rect &at, Colour c)
     fill(p, x - 1, y - 1, 3, 10, c);
 }
 
-// Keeps the place of a figure position's tick, and puts its tag into the
-// corner's angle, or else beside one of its arms.
-void tick(Layout &l, const SDL_Rect &at, const std::string &text, Colour c)
+// The place of a figure position's tick, its border included.
+Area tickarea(const SDL_Rect &at)
+{
+    Area arms = {at.x * SCALE - 2, at.y * SCALE - 2, 12, 12};
+    return arms;
+}
+
+// Puts a figure position's tag into its tick's angle, or else beside one of
+// the tick's arms.
+void ticktag(Layout &l, const SDL_Rect &at, const std::string &text, Colour c)
 {
     int x = at.x * SCALE, y = at.y * SCALE;
-    Area arms = {x - 2, y - 2, 12, 12};
-    l.taken.push_back(arms);
     int tw = labelwidth(text), th = 7 * GLYPH;
     Area beside[5] = {{x + 3, y + 3, 0, 0},
                       {x + 11, y - 1, 0, 0},
@@ -219,7 +222,9 @@ Picture boxes(const Picture &screen)
     const char *blockkeys[3] = {"g", "h", "i"};
     const char *positionkeys[3] = {"j", "k", "l"};
     for (int k = 0; k < 3 && !restored; k++)
-        tick(l, *positions[k], positionkeys[k], POSITION);
+        l.taken.push_back(tickarea(*positions[k]));
+    for (int k = 0; k < 3 && !restored; k++)
+        ticktag(l, *positions[k], positionkeys[k], POSITION);
     for (int k = 0; k < 3; k++) {
         if (restored)
             box(p, l, *positions[k], positions[k]->w, positions[k]->h, positionkeys[k], POSITION);

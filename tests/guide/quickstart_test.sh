@@ -60,6 +60,9 @@ started=$SECONDS
 
 grep -q -x 'skins/mine: no problems: the game loads this skin' "$work/run.log" || fail "the check did not pass the new skin"
 [ -f "$work/home/mine-preview/boxes.png" ] || fail "the preview wrote no pictures into ~/mine-preview"
-grep -q -x 'Skin name:mine' "$work/play.out" && grep -q -x 'Well I tried loadskin' "$work/play.out" &&
-    ! grep -q 'Failed to Load skin' "$work/play.out" || { cat "$work/play.out" >&2; fail "the game did not load the skin 'mine'"; }
+if ! grep -q -x 'Skin name:mine' "$work/play.out" || ! grep -q -x 'Well I tried loadskin' "$work/play.out" ||
+    grep -q 'Failed to Load skin' "$work/play.out"; then
+    cat "$work/play.out" >&2
+    fail "the game did not load the skin 'mine'"
+fi
 echo "quick start: passed in $((SECONDS - started)) s"

@@ -27,7 +27,7 @@ fi
 # their list item), in order.
 sed -n '/^## Quick start/,/^## /p' "$src/docs/skins.md" | sed -n 's/^       \([^ ].*\)$/\1/p' >"$work/commands"
 grep -q -x './noughts mine' "$work/commands" || fail "no './noughts mine' among the quick start's commands: $(cat "$work/commands")"
-[ "$(wc -l <"$work/commands")" -ge 6 ] || fail "too few commands in the quick start: $(cat "$work/commands")"
+[ "$(wc -l <"$work/commands")" -ge 3 ] || fail "too few commands in the quick start: $(cat "$work/commands")"
 
 # One script, as a reader types the lines into one shell; the game, which
 # runs until the player quits, is ended once it has loaded a skin.

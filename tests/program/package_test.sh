@@ -83,7 +83,9 @@ done
 [ "$(zcat "$doc/changelog.gz" | head -n 1 | sed -n 's/^noughts (\([^)]*\)).*/\1/p')" = "$(field Version)" ] ||
     fail "the changelog's latest entry is not version $(field Version)"
 for page in noughts noughts-skin; do
-    [ -f "$root/usr/share/man/man6/$page.6.gz" ] || fail "no manual page $page(6)"
+    gz="$root/usr/share/man/man6/$page.6.gz"
+    [ -f "$gz" ] || { fail "no manual page $page(6)"; continue; }
+    zcat "$gz" | grep -q "^\.TH .* \"noughts $(field Version)\"" || fail "$page(6) is not of version $(field Version)"
 done
 
 # --- the game through its launcher ------------------------------------------------------

@@ -7,7 +7,8 @@
 # parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+# dpkg-buildflags comes with dpkg-dev.
+bash tools/deps.sh dpkg-dev
 # The flags Debian builds its packages with: optimised, fortified, bound at
 # start-up with read-only relocations.  CMake reads no CPPFLAGS of its own.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"

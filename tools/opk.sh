@@ -95,6 +95,8 @@ object files to do so. jbigkit, linked through libtiff, is under the GNU GPL
 Each library's licence is in the file named after its Debian package.
 NOTE
 
+# The launcher may run the game as a user other than root, the owner of all.
+chmod -R u=rwX,go=rX "$stage"
 mkdir -p "$out"
 rm -f "$out/noughts.opk.new"
 mksquashfs "$stage" "$out/noughts.opk.new" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet >/dev/null

@@ -66,3 +66,12 @@ for arch in aarch64 armhf; do
 done
 bash tools/deps.sh file python3
 bash tests/port/port_test.sh
+
+# The OpenDingux handhelds: the suite cross-built for mipsel under qemu-user,
+# then the OPK made and tested.
+started=$SECONDS
+bash tools/cross.sh mipsel
+echo "mipsel pass under qemu: $((SECONDS - started)) s"
+started=$SECONDS
+bash tests/opk/opk_test.sh
+echo "OPK test: $((SECONDS - started)) s"

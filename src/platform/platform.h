@@ -5,8 +5,9 @@
 #include <SDL.h>
 
 // The pad button a key stands for, or -1 for a key that stands for none.  The
-// build chooses the table: a desktop keyboard's (keymap.cpp) or that of the
-// OpenDingux handhelds, whose buttons arrive as keys (keymap_opendingux.cpp).
+// build chooses the table: a desktop keyboard's (keymap_desktop.cpp) or that
+// of the OpenDingux handhelds, whose buttons arrive as keys
+// (keymap_opendingux.cpp).
 int padbutton(SDLKey key);
 
 // Turns a key press or release into the matching press or release of its pad

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The OPK for the OpenDingux handhelds: makes it with tools/opk.sh, unpacks it
 # as the device mounts it, and checks what the device's launcher would meet.
-# The image is a gzip SquashFS owned by root and readable by all; the desktop entry holds what
-# the launcher reads; the program is a static MIPS32r2 executable; and,
-# started under qemu-user from the unpacked folder with the dummy video
-# driver and no sound driver, it loads the default skin, writes nothing into
-# its folder and ends with status 0 on SIGTERM.
+# A wrong command line is refused.  The image is a gzip SquashFS owned by root
+# and readable by all; the desktop entry holds what the launcher reads; the
+# program is a static MIPS32r2 executable; and, started under qemu-user from
+# the unpacked folder with the dummy video driver and no sound driver, it
+# loads the default skin, writes nothing into its folder and ends with status
+# 0 on SIGTERM.
 #
 #   bash tests/opk/opk_test.sh
 #
@@ -28,6 +29,24 @@ fail() {
 }
 
 bash "$root/tools/deps.sh" squashfs-tools qemu-user-static binutils file
+
+# --- a wrong command line stops before anything is built ------------------------
+touch "$WORK/afile"
+# arguments | status | message
+usage=(
+    "|2|usage: "
+    "a b|2|usage: "
+    "$WORK/afile|1|is not a folder"
+)
+for entry in "${usage[@]}"; do
+    IFS='|' read -r args want message <<<"$entry"
+    # shellcheck disable=SC2086
+    got=$(bash "$root/tools/opk.sh" $args 2>&1)
+    status=$?
+    [ "$status" = "$want" ] || fail "command line '$args': status $status, not $want"
+    grep -q "$message" <<<"$got" || fail "command line '$args': says '$got', not '$message'"
+done
+[ -f "$WORK/afile" ] && [ ! -s "$WORK/afile" ] || fail "command line: the file named as the folder was changed"
 if ! bash "$root/tools/opk.sh" "$WORK/out" >"$WORK/opk.log" 2>&1; then
     cat "$WORK/opk.log" >&2
     echo "FAIL: tools/opk.sh failed" >&2

@@ -1,4 +1,4 @@
-// keymap.cpp -- which key stands for which pad button on a desktop keyboard
+// keymap_desktop.cpp -- which key stands for which pad button on a desktop keyboard
 #include "platform/platform.h"
 
 #include <cstddef>

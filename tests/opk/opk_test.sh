@@ -121,6 +121,16 @@ flags=$(grep "Flags:" <<<"$header")
 for flag in mips32r2 o32; do
     grep -qw "$flag" <<<"$flags" || fail "program: not $flag ($flags)"
 done
+# The handhelds' processors (Ingenic JZ4760/JZ4770) are MIPS32r2 with an FPU
+# and no ASE: code for any FPU mode, and nothing beyond the base ISA.
+abi=$(readelf -A "$bin")
+# field | expected value
+mips=("ISA|MIPS32r2" "FP ABI|Hard float (32-bit CPU, Any FPU)" "ISA Extension|None")
+for field in "${mips[@]}"; do
+    key=${field%%|*} want=${field#*|}
+    grep -qxF "$key: $want" <<<"$abi" || fail "program: $key is not '$want': $(grep "^$key:" <<<"$abi")"
+done
+grep -A1 "^ASEs:" <<<"$abi" | tail -n1 | grep -qx $'\tNone' || fail "program: uses ASEs: $(grep -A3 "^ASEs:" <<<"$abi")"
 readelf -lW "$bin" | grep -q INTERP && fail "program: asks for a dynamic loader"
 readelf -d "$bin" | grep -q "There is no dynamic section" || fail "program: has a dynamic section"
 [[ "$(file -b "$bin")" == *"statically linked"* ]] || fail "program: file says '$(file -b "$bin")'"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the game and its tests for an ARM or MIPS Linux handheld and runs the
-# tests under qemu-user, with no binfmt_misc registration and nothing foreign
-# installed into this machine.
+# Cross-builds the game and its tests for an ARM or MIPS Linux handheld and
+# runs the tests under qemu-user, with no binfmt_misc registration and
+# nothing foreign installed into this machine.
 #
 #   bash tools/cross.sh aarch64|armhf|mipsel [--build-only]
 #

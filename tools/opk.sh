@@ -4,7 +4,7 @@
 #
 #   bash tools/opk.sh DIR
 #
-# writes DIR/noughts.opk (replacing one made before), a SquashFS image
+# writes DIR/noughts.opk (never over a file already there), a SquashFS image
 # holding default.gcw0.desktop, the icon noughts.png, the program (one fully
 # static mipsel binary, so that it needs nothing of the firmware's
 # libraries), quib.ttf, skins/ and licenses/.  The build, in build-opk/, is
@@ -22,6 +22,10 @@ fi
 out=$1
 if [ -e "$out" ] && [ ! -d "$out" ]; then
     echo "$0: $out is not a folder; name a folder for noughts.opk" >&2
+    exit 1
+fi
+if [ -e "$out/noughts.opk" ] || [ -L "$out/noughts.opk" ]; then
+    echo "$0: $out/noughts.opk exists; remove it or name another folder" >&2
     exit 1
 fi
 
@@ -97,8 +101,15 @@ NOTE
 
 # The launcher may run the game as a user other than root, the owner of all.
 chmod -R u=rwX,go=rX "$stage"
+# Made whole under a name of its own beside the result, then renamed, never
+# over a file that appeared there meanwhile.
 mkdir -p "$out"
-rm -f "$out/noughts.opk.new"
-mksquashfs "$stage" "$out/noughts.opk.new" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet >/dev/null
-mv "$out/noughts.opk.new" "$out/noughts.opk"
+image=$(mktemp "$out/.noughts.opk.XXXXXX")
+trap 'rm -rf "$stage" "$image"' EXIT
+mksquashfs "$stage" "$image" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet >/dev/null
+chmod 644 "$image"
+if ! mv -n "$image" "$out/noughts.opk" || [ -e "$image" ]; then
+    echo "$0: $out/noughts.opk appeared while the OPK was made; left as it was" >&2
+    exit 1
+fi
 echo "OPK made: $out/noughts.opk ($(stat -c %s "$out/noughts.opk") bytes)"

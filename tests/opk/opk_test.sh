@@ -32,11 +32,14 @@ bash "$root/tools/deps.sh" squashfs-tools qemu-user-static binutils file
 
 # --- a wrong command line stops before anything is built ------------------------
 touch "$WORK/afile"
+mkdir -p "$WORK/made"
+echo "an OPK made before" >"$WORK/made/noughts.opk"
 # arguments | status | message
 usage=(
     "|2|usage: "
     "a b|2|usage: "
     "$WORK/afile|1|is not a folder"
+    "$WORK/made|1|noughts.opk exists; remove it"
 )
 for entry in "${usage[@]}"; do
     IFS='|' read -r args want message <<<"$entry"
@@ -47,6 +50,8 @@ for entry in "${usage[@]}"; do
     grep -q "$message" <<<"$got" || fail "command line '$args': says '$got', not '$message'"
 done
 [ -f "$WORK/afile" ] && [ ! -s "$WORK/afile" ] || fail "command line: the file named as the folder was changed"
+[ "$(cat "$WORK/made/noughts.opk")" = "an OPK made before" ] || fail "command line: an OPK already there was replaced"
+[ "$(ls -A "$WORK/made")" = "noughts.opk" ] || fail "command line: files left beside an OPK already there"
 if ! bash "$root/tools/opk.sh" "$WORK/out" >"$WORK/opk.log" 2>&1; then
     cat "$WORK/opk.log" >&2
     echo "FAIL: tools/opk.sh failed" >&2

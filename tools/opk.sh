@@ -12,14 +12,16 @@
 # of tools/sysroot.sh mipsel.  JOBS=N sets the parallel jobs (default: all
 # processors).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
     echo "usage: $0 DIR" >&2
     exit 2
 fi
+# DIR as the caller meant it, before the move to the source tree.
 out=$1
+[[ "$out" == /* ]] || out=$PWD/$out
+cd "$(dirname "$0")/.."
+root=$PWD
 if [ -e "$out" ] && [ ! -d "$out" ]; then
     echo "$0: $out is not a folder; name a folder for noughts.opk" >&2
     exit 1

@@ -52,7 +52,8 @@ done
 [ -f "$WORK/afile" ] && [ ! -s "$WORK/afile" ] || fail "command line: the file named as the folder was changed"
 [ "$(cat "$WORK/made/noughts.opk")" = "an OPK made before" ] || fail "command line: an OPK already there was replaced"
 [ "$(ls -A "$WORK/made")" = "noughts.opk" ] || fail "command line: files left beside an OPK already there"
-if ! bash "$root/tools/opk.sh" "$WORK/out" >"$WORK/opk.log" 2>&1; then
+# DIR named relative to the caller's folder, as a person types it.
+if ! (cd "$WORK" && bash "$root/tools/opk.sh" out) >"$WORK/opk.log" 2>&1; then
     cat "$WORK/opk.log" >&2
     echo "FAIL: tools/opk.sh failed" >&2
     exit 1

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the game and its tests for an ARM Linux handheld and runs the
-# tests under qemu-user, with no binfmt_misc registration and nothing foreign
-# installed into this machine.
+# Cross-builds the game and its tests for an ARM or MIPS Linux handheld and
+# runs the tests under qemu-user, with no binfmt_misc registration and
+# nothing foreign installed into this machine.
 #
-#   bash tools/cross.sh aarch64|armhf [--build-only]
+#   bash tools/cross.sh aarch64|armhf|mipsel [--build-only]
 #
 # Builds into build-ARCH/ with Debian's cross compiler and the toolchain file
 # cmake/toolchains/TRIPLET.cmake, against the sysroot that tools/sysroot.sh
@@ -16,8 +16,9 @@ cd "$(dirname "$0")/.."
 case "${1:-}" in
     aarch64) triplet=aarch64-linux-gnu ;;
     armhf) triplet=arm-linux-gnueabihf ;;
+    mipsel) triplet=mipsel-linux-gnu ;;
     *)
-        echo "usage: $0 aarch64|armhf [--build-only]" >&2
+        echo "usage: $0 aarch64|armhf|mipsel [--build-only]" >&2
         exit 2
         ;;
 esac
@@ -27,7 +28,7 @@ case "${2:-}" in
     "") ;;
     --build-only) test=no ;;
     *)
-        echo "usage: $0 aarch64|armhf [--build-only]" >&2
+        echo "usage: $0 aarch64|armhf|mipsel [--build-only]" >&2
         exit 2
         ;;
 esac

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Makes a sysroot of Debian's packages for an ARM architecture without
+# Makes a sysroot of Debian's packages for a foreign architecture without
 # installing anything foreign into this machine: a private apt configuration
 # (its own state, lists and cache, with APT::Architecture set to the target)
 # resolves the packages and their dependencies, apt-get download fetches
 # them, and dpkg -x unpacks them.
 #
-#   bash tools/sysroot.sh aarch64|armhf
+#   bash tools/sysroot.sh aarch64|armhf|mipsel
 #
 # The result, in build-sysroot/ARCH/:
 #   root/    the game's build and test libraries (SDL 1.2, SDL_image 1.2,
 #            SDL_ttf 2.0, GoogleTest) with everything they need, libc and
-#            libstdc++ included, plus SDL2 and its libraries for the port
+#            libstdc++ included, plus SDL2 and its libraries for the port;
+#            for mipsel also what a fully static link of the game needs
 #   compat/  sdl12-compat's libSDL-1.2.so.0, kept apart because it takes the
 #            same file name as the classic SDL 1.2 in root/
 #   contents the package each unpacked file came from
@@ -22,14 +23,18 @@ cd "$(dirname "$0")/.."
 case "${1:-}" in
     aarch64) debarch=arm64 ;;
     armhf) debarch=armhf ;;
+    mipsel) debarch=mipsel ;;
     *)
-        echo "usage: $0 aarch64|armhf" >&2
+        echo "usage: $0 aarch64|armhf|mipsel" >&2
         exit 2
         ;;
 esac
 
 # What the game, its tests and the port need; the dependencies are resolved.
 build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libpng-dev libgtest-dev libstdc++6 libsdl2-2.0-0)
+# The OPK's static link (tools/opk.sh) wants the archives of freetype and of
+# caca's terminal libraries too, which no other -dev package here brings.
+[ "$1" = mipsel ] && build_packages+=(libfreetype-dev libncurses-dev)
 compat_package=libsdl1.2-compat
 
 top=$PWD/build-sysroot/$1

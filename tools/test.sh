@@ -7,9 +7,11 @@
 # 1.2 over SDL 2, what today's distributions ship), once more built with
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, once with
 # char unsigned as on ARM, and once each cross-built for aarch64 and armhf
-# under qemu-user; last it lays out the port for today's ARM handhelds and
-# tests it.  NOUGHTS_COMPAT_LIBDIR names another folder holding
-# sdl12-compat's libSDL-1.2.so.0; JOBS=N limits the parallel jobs.
+# under qemu-user; then it lays out the port for today's ARM handhelds and
+# tests it; last it cross-builds for mipsel under qemu-user and makes and
+# tests the OPK for the OpenDingux handhelds.  NOUGHTS_COMPAT_LIBDIR names
+# another folder holding sdl12-compat's libSDL-1.2.so.0; JOBS=N limits the
+# parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -75,3 +77,11 @@ bash tests/guide/quickstart_test.sh
 deb=$(bash tools/package.sh | tail -n 1)
 lintian --fail-on error,warning "$deb"
 echo "quick start and package: $((SECONDS - started)) s"
+# The OpenDingux handhelds: the suite cross-built for mipsel under qemu-user,
+# then the OPK made and tested.
+started=$SECONDS
+bash tools/cross.sh mipsel
+echo "mipsel pass under qemu: $((SECONDS - started)) s"
+started=$SECONDS
+bash tests/opk/opk_test.sh
+echo "OPK test: $((SECONDS - started)) s"

@@ -1,4 +1,4 @@
-# Shared by the ARM toolchain files: Debian's cross compiler for
+# Shared by the Linux cross toolchain files (ARM, mipsel): Debian's cross compiler for
 # NOUGHTS_TRIPLET, the sysroot that tools/sysroot.sh unpacks for
 # NOUGHTS_ARCH, pkg-config pointed into it, and test programs run under
 # qemu-user with the sysroot as their root for libraries.

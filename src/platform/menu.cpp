@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 // The build names the menu (NOUGHTS_MENU_DIR and NOUGHTS_MENU_PROGRAM in
-// CMake); a compile without those settings gets the handheld's own.
+// CMake); a compile without those settings gets the handheld's own, and an
+// empty program means there is no menu to hand over to.
 #ifndef NOUGHTS_MENU_DIR
 #define NOUGHTS_MENU_DIR "/usr/gp2x"
 #endif
@@ -15,6 +16,8 @@
 
 void runmenu()
 {
+    if (!*NOUGHTS_MENU_PROGRAM)
+        return;
     // The menu replaces this process and its unwritten output with it.
     fflush(stdout);
     if (chdir(NOUGHTS_MENU_DIR) != 0) {

@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
-// The pad button a key stands for, or -1 for a key that stands for none.
+// The pad button a key stands for, or -1 for a key that stands for none.  The
+// build chooses the table: a desktop keyboard's (keymap_desktop.cpp) or that
+// of the OpenDingux handhelds, whose buttons arrive as keys
+// (keymap_opendingux.cpp).
 int padbutton(SDLKey key);
 
 // Turns a key press or release into the matching press or release of its pad
@@ -61,7 +64,9 @@ int waitpad(SDL_Event *event);
 bool safetoopen(const char *path);
 
 // Changes to the menu's directory and replaces the process with the menu
-// program.  Returns only when the menu cannot be run.
+// program.  Returns only when the menu cannot be run, or at once when the
+// build names no menu program, as where the launcher comes back by itself
+// once the game ends.
 void runmenu();
 
 #endif

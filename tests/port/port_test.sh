@@ -34,6 +34,7 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
+bash "$root/tools/deps.sh" unzip imagemagick procps python3 file
 port=$WORK/port
 if ! bash "$root/tools/port.sh" --zip "$port" >"$WORK/port.log" 2>&1; then
     cat "$WORK/port.log" >&2
@@ -299,14 +300,15 @@ chmod +x "$fake/bin/uname"
 
 # runfake NAME SETTINGS...: runs the script with the recorder as the game and
 # the stand-in collection set by SETTINGS (NAME=VALUE); sets STATUS.  The
-# game's joystick switch is on beforehand, so a script that fails to turn
-# it off is seen.
+# script is started by a relative path and get_controls moves elsewhere, as
+# on some firmwares; the game's joystick switch is on beforehand, so a
+# script that fails to turn it off is seen.
 runfake() {
     rm -f "$fake/calls.log" "$fake/game.log" "$fakedir/log.txt"
     rm -rf "$fakedir/conf"
-    (cd "$fake" && env PATH="$fake/bin:$PATH" NOUGHTS_CONTROL_DIR="$stub" STUB_DIRECTORY="$fake/roms" \
-        STUB_LOG="$fake/calls.log" NOUGHTS_LAUNCHER="$WORK/fakegame" FAKE_LOG="$fake/game.log" \
-        NOUGHTS_NO_JOYSTICK=1 "${@:2}" timeout -k 5 60 "$fakedir/../Noughts and Crosses.sh" \
+    (cd "$fake/roms/ports" && env PATH="$fake/bin:$PATH" NOUGHTS_CONTROL_DIR="$stub" STUB_DIRECTORY="$fake/roms" \
+        STUB_LOG="$fake/calls.log" STUB_CD=/ NOUGHTS_LAUNCHER="$WORK/fakegame" FAKE_LOG="$fake/game.log" \
+        NOUGHTS_NO_JOYSTICK=1 "${@:2}" timeout -k 5 60 "./Noughts and Crosses.sh" \
         >"$fake/stdout" 2>"$fake/stderr")
     STATUS=$?
 }

@@ -320,6 +320,7 @@ mappers=(
     "mapper missing|STUB_GPTOKEYB=$WORK/none/gptokeyb|unset|Noughts and Crosses: the key mapper '$WORK/none/gptokeyb' is missing; the game reads the pad itself"
     "mapper ends at once|STUB_MAPPER=exit|unset|Noughts and Crosses: the key mapper $stub/gptokeyb ended at once (status 3); the game reads the pad itself"
     "mapper ignores SIGTERM|STUB_MAPPER=deaf|1|"
+    "mapper under sudo ignores SIGTERM|STUB_ESUDO=$stub/sudo STUB_MAPPER=deaf|1|"
 )
 for entry in "${mappers[@]}"; do
     IFS='|' read -r name settings joystick line <<<"$entry"

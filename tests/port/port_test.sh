@@ -376,6 +376,7 @@ usage=(
     "a b|2|usage: "
     "--zip|2|usage: "
     "--tar $WORK/new|2|usage: "
+    "--help|0|bash tools/port.sh [--zip] DIR"
     "$WORK/full|1|$WORK/full exists and is not empty; name a new or empty folder"
 )
 for entry in "${usage[@]}"; do
@@ -387,6 +388,7 @@ for entry in "${usage[@]}"; do
     grep -q -F -- "$message" "$WORK/usage.out" || fail "port.sh '$args': no message '$message'"
 done
 [ "$(ls "$WORK/full")" = something ] || fail "port.sh wrote into a folder that was not empty"
+[ ! -e "$WORK/new" ] || fail "port.sh made its folder despite a wrong option"
 
 if [ "$FAILURES" -gt 0 ]; then
     echo "$FAILURES check(s) failed" >&2

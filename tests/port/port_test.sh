@@ -362,11 +362,14 @@ conf made" ] || { fail "$name: the game was not started as it should be"; cat "$
     tail -n1 "$fake/calls.log" | grep -q -x pm_finish || fail "$name: pm_finish was not the last call"
 done
 
-# Without the collection there is no log folder to be had: the terminal says why.
+# Without the collection the script knows only the folder beside it: the
+# terminal and the log there say why.
+rm -f "$fakedir/log.txt"
 (cd "$WORK" && NOUGHTS_CONTROL_DIR="$WORK/none" "$fakedir/../Noughts and Crosses.sh" >"$WORK/stdout" 2>"$WORK/stderr")
 status=$?
 [ "$status" -eq 1 ] || fail "no control.txt: status $status, wanted 1"
 grep -q -F "no control.txt in $WORK/none; install PortMaster first" "$WORK/stderr" || fail "no control.txt: no message"
+grep -q -F "no control.txt in $WORK/none; install PortMaster first" "$fakedir/log.txt" || fail "no control.txt: not in the log"
 
 # --- tools/port.sh's own errors ---------------------------------------------------------
 # args | status | message

@@ -124,7 +124,9 @@ else
 fi
 
 if [ ! -f "$controlfolder/control.txt" ]; then
-    noughts_say "no control.txt in $controlfolder; install PortMaster first" >&2
+    # Without control.txt the port's folder is only known beside the script.
+    noughts_say "no control.txt in $controlfolder; install PortMaster first" |
+        if [ -d "$scriptdir/noughts" ]; then tee "$scriptdir/noughts/log.txt" >&2; else cat >&2; fi
     exit 1
 fi
 # shellcheck disable=SC1091

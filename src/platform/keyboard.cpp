@@ -29,6 +29,14 @@ bool joystickignored()
     return value && *value && strcmp(value, "0") != 0;
 }
 
+Uint32 sdlsubsystems()
+{
+    Uint32 flags = SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
+    if (!joystickignored())
+        flags |= SDL_INIT_JOYSTICK;
+    return flags;
+}
+
 int padbutton(SDLKey key)
 {
     for (size_t i = 0; i < sizeof keymap / sizeof keymap[0]; i++)

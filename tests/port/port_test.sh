@@ -187,7 +187,7 @@ for entry in "${devices[@]}"; do
     [ "$status" -eq 0 ] || fail "$what: launch script ended with status $status"
     tail -n2 "$game/log.txt" | head -n1 | grep -q -x -F "Good bye world, VEP quitting!" ||
         { fail "$what: the log does not end with the game's goodbye"; tail -n5 "$game/log.txt" >&2; }
-    tail -n1 "$game/log.txt" | grep -q -x -F "Noughts and Crosses ended with status 0" ||
+    tail -n1 "$game/log.txt" | grep -q -x -F "Noughts and Crosses: ended with status 0" ||
         fail "$what: the log does not end with the game's status"
     IFS='|' read -r mapperpid mapperdir mapperargs <"$stub/mapper.log" || fail "$what: the mapper never started"
     [ "${mapperdir:-}" = "$game" ] || fail "$what: the mapper ran in '${mapperdir:-}'"
@@ -207,7 +207,7 @@ launch x86_64 ""
 wait "$LAUNCH"
 status=$?
 [ "$status" -eq 1 ] || fail "unknown processor: status $status, wanted 1"
-grep -q -x -F "Noughts and Crosses has no build for this processor: x86_64" "$game/log.txt" ||
+grep -q -x -F "Noughts and Crosses: no build for this processor: x86_64" "$game/log.txt" ||
     fail "unknown processor: no message in the log"
 
 (cd "$WORK" && NOUGHTS_CONTROL_DIR="$stub/none" "$port/Noughts and Crosses.sh" >"$stub/stdout" 2>"$stub/stderr")

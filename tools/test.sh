@@ -66,3 +66,10 @@ for arch in aarch64 armhf; do
 done
 bash tools/deps.sh file python3
 bash tests/port/port_test.sh
+
+# The port on a stand-in for the oldest firmware (Debian 11's glibc and
+# SDL2 under qemu-user, both ARM builds), after the check that no shipped
+# file needs a newer glibc than 2.30.
+started=$SECONDS
+bash tests/port/firmware_test.sh
+echo "firmware stand-in test: $((SECONDS - started)) s"

@@ -64,6 +64,40 @@ status=$?
 grep -q -F "$toonew/libs.aarch64/liblzma.so.5 needs GLIBC_2.34, more than GLIBC_2.30" "$WORK/toonew.out" ||
     { fail "floor check of a Debian 12 liblzma: the file is not named"; cat "$WORK/toonew.out" >&2; }
 
+# --- sdl12-compat's dlopen family, moved to older glibc's versions ----------------------
+# arch | the architecture's first glibc version
+firsts=("aarch64|GLIBC_2.17" "armhf|GLIBC_2.4")
+for entry in "${firsts[@]}"; do
+    IFS='|' read -r arch first <<<"$entry"
+    lib=$game/libs.$arch/libSDL-1.2.so.0
+    for sym in dlopen dlsym dlclose; do
+        readelf --dyn-syms -W "$lib" | grep -q " UND $sym@$first " || fail "$arch: sdl12-compat's $sym is not bound to $first"
+    done
+    readelf -d "$lib" | grep -q "NEEDED.*\[libdl.so.2\]" || fail "$arch: sdl12-compat does not need libdl.so.2"
+done
+
+# tools/elfversion.py's refusals, on Debian 12's sdl12-compat.
+compat=$root/build-sysroot/aarch64/compat/usr/lib/aarch64-linux-gnu/sdl12-compat/libSDL-1.2.so.0
+echo "not an ELF file" >"$WORK/text"
+# file | arguments | status | message
+refusals=(
+    "$compat|libc.so.6 GLIBC_2.99 GLIBC_2.17|1|it requires no version GLIBC_2.99 of libc.so.6"
+    "$compat|libm.so.6 GLIBC_2.34 GLIBC_2.17|1|it requires no version GLIBC_2.34 of libm.so.6"
+    "$compat|libc.so.6 GLIBC_2.34 GLIBC_2.30|1|GLIBC_2.30 is not in the dynamic string table"
+    "$WORK/text|libc.so.6 GLIBC_2.34 GLIBC_2.17|1|not an ELF file"
+    "$compat|libc.so.6 GLIBC_2.34|2|usage: "
+)
+for entry in "${refusals[@]}"; do
+    IFS='|' read -r file args want message <<<"$entry"
+    cp "$file" "$WORK/victim"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    python3 "$root/tools/elfversion.py" "$WORK/victim" $args >"$WORK/elfversion.out" 2>&1
+    status=$?
+    [ "$status" -eq "$want" ] || fail "elfversion.py $args: status $status, wanted $want"
+    grep -q -F -- "$message" "$WORK/elfversion.out" || fail "elfversion.py $args: no message '$message'"
+    cmp -s "$file" "$WORK/victim" || fail "elfversion.py $args: changed the file it refused"
+done
+
 # --- the game on the stand-in firmware --------------------------------------------------
 # An X server of our own; it picks a free display number itself.
 Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &

@@ -137,9 +137,11 @@ unpack() {
             dpkg -x "$apt/debs/${pv%%=*}_"*"_all.deb" "$dir"
     done
 }
-rm -rf "$top/root" "$top/$second"
+rm -rf "$top/root" "${top:?}/$second"
 mkdir -p "$top/root" "$top/$second"
+# shellcheck disable=SC2086  # one package a word
 unpack "$top/root" $build_set
+# shellcheck disable=SC2086
 unpack "$top/$second" $second_set
 
 # Absolute links inside the packages (libfoo.so -> /lib/...) would point into

@@ -107,7 +107,8 @@ for ((i = 0; i < 200; i++)); do
     sleep 0.05
 done
 [ -s "$WORK/display" ] || { cat "$WORK/xvfb.log" >&2; echo "FAIL: no X server" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
+DISPLAY=":$(head -n1 "$WORK/display")"
+export DISPLAY
 
 # What a developer's own SDL settings would change goes; the game's window
 # is drawn at its own size.
@@ -179,7 +180,7 @@ for entry in "${devices[@]}"; do
     done
     sleep 0.5
     after=$(scorepixels)
-    [ "$before" -eq 0 ] && [ "$after" -gt 0 ] ||
+    { [ "$before" -eq 0 ] && [ "$after" -gt 0 ]; } ||
         fail "$what: O's score did not appear after its winning row ($before, then $after pixels of the score colour)"
     grep -q -x "Somehow managed to pick a used square!" "$game/log.txt" && fail "$what: a move went to a used square"
     went=$(sed -n 's/^Going to://p' "$game/log.txt" | tr '\n' ' ')

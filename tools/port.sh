@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Lays out the game as a port for today's ARM Linux handhelds, in the layout
-# of their port collections (PortMaster):
+# of the PortMaster port collection's release zips:
 #
-#   bash tools/port.sh DIR
+#   bash tools/port.sh [--zip] DIR
 #
 #   DIR/Noughts and Crosses.sh   the launch script
-#   DIR/port.json, README.md, screenshot.png
-#   DIR/noughts/                 noughts.aarch64, noughts.armhf, quib.ttf,
-#                                skins/, noughts.gptk, licenses/,
-#                                libs.aarch64/, libs.armhf/
+#   DIR/noughts/                 port.json, README.md, screenshot.png,
+#                                gameinfo.xml, noughts.aarch64, noughts.armhf,
+#                                libs.aarch64/, libs.armhf/, licenses/,
+#                                skins/, quib.ttf, noughts.gptk
+#
+# --zip also writes DIR/noughts.zip, which holds exactly those two, as the
+# collection's release of the port would; its files are dated by the last
+# commit (or SOURCE_DATE_EPOCH), so the same sources make the same zip.
 #
 # The binaries are built with clang and lld against Debian 11's sysroot
 # (tools/sysroot.sh --bullseye ARCH, toolchain cmake/toolchains/
@@ -20,16 +24,27 @@
 # through the firmware's SDL2; Debian 11 has none, so it is Debian 12's
 # (tools/sysroot.sh ARCH), its dlopen family moved from glibc 2.34's libc.so.6
 # to the versions older glibc has in libdl.so.2 (tools/elfversion.py).  The
-# screenshot is docs/images/default.png.
+# screenshot is docs/images/default.png at twice its size, each pixel a 2x2
+# block (the collection asks for 640x480).
 set -euo pipefail
+
+usage() {
+    echo "usage: $0 [--zip] DIR" >&2
+    exit 2
+}
+zip=no
+if [ "${1:-}" = --zip ]; then
+    zip=yes
+    shift
+fi
+if [ $# -ne 1 ] || [ -z "$1" ] || [[ "$1" == -* ]]; then
+    usage
+fi
+# DIR is taken from where the script was started.
+out=$(realpath -m -- "$1")
 cd "$(dirname "$0")/.."
 root=$PWD
-
-if [ $# -ne 1 ] || [ -z "$1" ]; then
-    echo "usage: $0 DIR" >&2
-    exit 2
-fi
-out=$1
+bash tools/deps.sh imagemagick zip
 screenshot=$root/docs/images/default.png
 if [ ! -f "$screenshot" ]; then
     echo "$0: $screenshot is missing; the port's screenshot is made from it" >&2
@@ -137,10 +152,12 @@ game=$out/noughts
 mkdir -p "$game/licenses"
 cp "$root/tools/port/Noughts and Crosses.sh" "$out/"
 chmod 755 "$out/Noughts and Crosses.sh"
-cp "$root/tools/port/README.md" "$out/README.md"
-cp "$screenshot" "$out/screenshot.png"
+cp "$root/tools/port/README.md" "$root/tools/port/gameinfo.xml" "$game/"
+# No dates in the picture, so the same sources make the same zip.
+convert "$screenshot" -strip -define png:exclude-chunks=date,time -sample 200% "$game/screenshot.png"
 cp "$root/tools/port/noughts.gptk" "$root/quib.ttf" "$game/"
 cp -r "$root/skins" "$game/"
+cp "$root/LICENSE" "$game/licenses/LICENSE-noughts.txt"
 cp "$root"/fonts/LICENSE-* "$game/licenses/"
 
 for arch in aarch64 armhf; do
@@ -159,26 +176,29 @@ done
 glibc=$(for f in "$game"/noughts.aarch64 "$game"/noughts.armhf "$game"/libs.*/*; do readelf -V "$f"; done |
     grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n1)
 
-cat >"$out/port.json" <<JSON
+cat >"$game/port.json" <<JSON
 {
-    "version": 2,
+    "version": 4,
     "name": "noughts.zip",
     "items": [
         "Noughts and Crosses.sh",
-        "noughts"
+        "noughts/"
     ],
     "items_opt": null,
     "attr": {
         "title": "Noughts and Crosses",
-        "desc": "Skinnable noughts and crosses: each side a human, a random computer or a searching computer.",
+        "desc": "Skinnable noughts and crosses: each side a human, a random computer or a searching computer. Add skins to noughts/skins.",
         "inst": "Ready to run.",
         "genres": [
             "puzzle"
         ],
-        "porter": [],
+        "porter": [
+            "the Noughts and Crosses authors"
+        ],
         "image": {},
         "rtr": true,
-        "runtime": null,
+        "exp": false,
+        "runtime": [],
         "reqs": [],
         "arch": [
             "aarch64",
@@ -188,4 +208,13 @@ cat >"$out/port.json" <<JSON
     }
 }
 JSON
+
+if [ "$zip" = yes ]; then
+    # Dated by the sources, not the build, and stored in a fixed order.
+    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
+    find "$out/Noughts and Crosses.sh" "$game" -exec touch -h -d "@$epoch" {} +
+    (cd "$out" && find "Noughts and Crosses.sh" noughts | LC_ALL=C sort |
+        TZ=UTC zip -q -X -@ noughts.zip)
+    echo "zip written to $out/noughts.zip"
+fi
 echo "port laid out in $out (needs glibc $glibc or newer, and SDL2, on the device)"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The port for today's ARM handhelds: lays it out with tools/port.sh and
-# checks what a device would meet.  The binaries are ARM executables of the
-# right kind; every library they need is in the port or on the firmware; the
-# key mapping and port.json say what they should; and the launch script,
-# run here with a stub port collection, the processor name of the device and
-# qemu-user before the game, starts the game with its mapper and ends
-# cleanly.
+# The port for today's ARM handhelds: lays it out and zips it with
+# tools/port.sh --zip, and checks what the port collection and a device
+# would meet.  The layout and the zip are the collection's; the binaries are
+# ARM executables of the right kind; every library they need is in the port
+# or on the firmware; port.json, gameinfo.xml, the screenshot and the key
+# mapping say what they should.  Then the launch script runs from the
+# unpacked zip with the stand-in collection in tests/port/stub-portmaster:
+# in the usual layout and in one where scripts and port folders live apart,
+# the real game under qemu-user; and, with a recorder standing in for the
+# game, each way the mapper can fail and each way the start can go wrong.
 #
 #   bash tests/port/port_test.sh     (after tools/cross.sh, or it builds)
 #
@@ -13,6 +16,7 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-port.XXXXXX")
+stub=$root/tests/port/stub-portmaster
 FAILURES=0
 RUNNING=()
 
@@ -31,7 +35,7 @@ fail() {
 }
 
 port=$WORK/port
-if ! bash "$root/tools/port.sh" "$port" >"$WORK/port.log" 2>&1; then
+if ! bash "$root/tools/port.sh" --zip "$port" >"$WORK/port.log" 2>&1; then
     cat "$WORK/port.log" >&2
     echo "FAIL: tools/port.sh failed" >&2
     exit 1
@@ -42,11 +46,11 @@ game=$port/noughts
 # kind | path
 layout=(
     "x|Noughts and Crosses.sh"
-    "f|port.json" "f|README.md" "f|screenshot.png"
+    "f|noughts/port.json" "f|noughts/README.md" "f|noughts/screenshot.png" "f|noughts/gameinfo.xml"
     "x|noughts/noughts.aarch64" "x|noughts/noughts.armhf"
     "f|noughts/quib.ttf" "f|noughts/skins/default/config.txt" "f|noughts/noughts.gptk"
-    "f|noughts/licenses/LICENSE-DejaVu.txt" "f|noughts/skins/default/LICENSE-font.txt"
-    "f|noughts/licenses/libsdl1.2-compat.txt"
+    "f|noughts/licenses/LICENSE-noughts.txt" "f|noughts/licenses/LICENSE-DejaVu.txt"
+    "f|noughts/skins/default/LICENSE-font.txt" "f|noughts/licenses/libsdl1.2-compat.txt"
     "f|noughts/libs.aarch64/libSDL-1.2.so.0" "f|noughts/libs.armhf/libSDL-1.2.so.0"
     "f|noughts/libs.aarch64/libSDL_image-1.2.so.0" "f|noughts/libs.armhf/libSDL_ttf-2.0.so.0"
 )
@@ -55,7 +59,34 @@ for entry in "${layout[@]}"; do
     [ -f "$port/$path" ] || { fail "layout: $path missing"; continue; }
     [ "$kind" = x ] && [ ! -x "$port/$path" ] && fail "layout: $path is not executable"
 done
-cmp -s "$port/screenshot.png" "$root/docs/images/default.png" || fail "layout: screenshot.png is not docs/images/default.png"
+cmp -s "$game/licenses/LICENSE-noughts.txt" "$root/LICENSE" || fail "layout: the game's licence is not LICENSE"
+# The collection finds a port by its folder's port.json; nothing else lies loose.
+for path in "$port"/* "$port"/.[!.]*; do
+    case ${path##*/} in
+        "Noughts and Crosses.sh" | noughts | noughts.zip | ".[!.]*") ;;
+        *) fail "layout: ${path##*/} lies loose beside the port" ;;
+    esac
+done
+
+# --- the zip --------------------------------------------------------------------
+# Holds exactly the layout, the launch script still executable.
+(cd "$port" && find "Noughts and Crosses.sh" noughts -type f | LC_ALL=C sort) >"$WORK/laid-out"
+if ! unzip -Z1 "$port/noughts.zip" >"$WORK/zipped.all" 2>"$WORK/unzip.err"; then
+    fail "zip: unzip cannot list noughts.zip: $(cat "$WORK/unzip.err")"
+else
+    grep -v '/$' "$WORK/zipped.all" | LC_ALL=C sort >"$WORK/zipped"
+    diff -u "$WORK/laid-out" "$WORK/zipped" >"$WORK/zip.diff" || { fail "zip: differs from the layout"; cat "$WORK/zip.diff" >&2; }
+    [ "$(cut -d/ -f1 "$WORK/zipped.all" | sort -u | tr '\n' '|')" = "Noughts and Crosses.sh|noughts|" ] ||
+        fail "zip: top level is not the script and noughts/"
+    unzip -Z "$port/noughts.zip" "Noughts and Crosses.sh" | grep -q '^-rwxr-xr-x' ||
+        fail "zip: the launch script is not stored executable"
+fi
+# The same sources make the same zip.
+if bash "$root/tools/port.sh" --zip "$WORK/again" >"$WORK/again.log" 2>&1; then
+    cmp -s "$port/noughts.zip" "$WORK/again/noughts.zip" || fail "zip: a second run made a different zip"
+else
+    fail "zip: a second run of tools/port.sh failed"; cat "$WORK/again.log" >&2
+fi
 
 # --- the binaries and their libraries -----------------------------------------------
 # What the firmwares provide: glibc, the C++ runtime, SDL2.
@@ -95,125 +126,244 @@ if ! json=$(python3 -c '
 import json, sys
 p = json.load(open(sys.argv[1]))
 a = p["attr"]
-print(p["version"], p["name"], ",".join(p["items"]), a["title"], ",".join(a["arch"]), a["min_glibc"], sep="|")
-' "$port/port.json" 2>&1); then
+print(p["version"], p["name"], ",".join(p["items"]), p["items_opt"], a["title"], ",".join(a["porter"]),
+      ",".join(a["genres"]), a["rtr"], a["exp"], a["runtime"], a["reqs"], a["image"], ",".join(a["arch"]),
+      a["min_glibc"], bool(a["desc"]) and bool(a["inst"]), sep="|")
+' "$game/port.json" 2>&1); then
     fail "port.json: $json"
 else
-    expected="2|noughts.zip|Noughts and Crosses.sh,noughts|Noughts and Crosses|aarch64,armhf|$newest"
+    expected="4|noughts.zip|Noughts and Crosses.sh,noughts/|None|Noughts and Crosses|the Noughts and Crosses authors"
+    expected+="|puzzle|True|False|[]|[]|{}|aarch64,armhf|$newest|True"
     [ "$json" = "$expected" ] || fail "port.json: '$json', wanted '$expected'"
 fi
 
+# --- gameinfo.xml ------------------------------------------------------------------
+# Well-formed, naming the launch script and a picture the zip holds.
+if ! info=$(python3 -c '
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+games = root.findall("game")
+g = games[0]
+print(root.tag, len(games), *(g.findtext(k) or "" for k in ("path", "name", "genre", "image")),
+      bool(g.findtext("desc")) and bool(g.findtext("developer")), sep="|")
+' "$game/gameinfo.xml" 2>&1); then
+    fail "gameinfo.xml: $info"
+else
+    expected="gameList|1|./Noughts and Crosses.sh|Noughts and Crosses|Puzzle|./noughts/screenshot.png|True"
+    [ "$info" = "$expected" ] || fail "gameinfo.xml: '$info', wanted '$expected'"
+fi
+
+# --- the screenshot ----------------------------------------------------------------
+# The preview picture at twice its size, each pixel a sharp 2x2 block.
+size=$(identify -format '%wx%h' "$game/screenshot.png" 2>&1)
+[ "$size" = 640x480 ] || fail "screenshot.png is '$size', wanted 640x480"
+convert "$root/docs/images/default.png" -filter point -resize 200% "$WORK/sharp.png"
+differ=$(compare -metric AE "$game/screenshot.png" "$WORK/sharp.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "screenshot.png: $differ pixels differ from docs/images/default.png doubled without smoothing"
+
 # --- the key mapping ---------------------------------------------------------------
-# pad control = key the game knows
+# Every control gptokeyb reads, once; those the game has no use for send nothing,
+# so none falls back to gptokeyb's own defaults.
 mapping=(
     "up = up" "down = down" "left = left" "right = right"
     "a = a" "b = b" "x = x" "y = y" "l1 = l" "r1 = r"
     "start = enter" "back = backspace" "l3 = c"
 )
-for line in "${mapping[@]}"; do
-    grep -q -x -F "$line" "$game/noughts.gptk" || fail "noughts.gptk: no line '$line'"
+for control in guide l2 r2 r3 left_analog_up left_analog_down left_analog_left left_analog_right \
+    right_analog_up right_analog_down right_analog_left right_analog_right \
+    a_hk b_hk x_hk y_hk l1_hk l2_hk r1_hk r2_hk; do
+    mapping+=("$control = \\\"\\\"")
 done
-[ "$(grep -c '=' "$game/noughts.gptk")" -eq ${#mapping[@]} ] || fail "noughts.gptk: controls beyond the ${#mapping[@]} mapped"
+grep -v -e '^#' -e '^$' "$game/noughts.gptk" | LC_ALL=C sort >"$WORK/gptk.lines"
+printf '%s\n' "${mapping[@]}" | LC_ALL=C sort >"$WORK/gptk.wanted"
+diff -u "$WORK/gptk.wanted" "$WORK/gptk.lines" >"$WORK/gptk.diff" || { fail "noughts.gptk: not the mapping wanted"; cat "$WORK/gptk.diff" >&2; }
 
-# --- the launch script under emulation -------------------------------------------------
-stub=$WORK/stub
-mkdir -p "$stub/PortMaster" "$stub/bin"
-cat >"$stub/PortMaster/control.txt" <<STUB
-GPTOKEYB="$stub/gptokeyb"
-get_controls() { echo "get_controls" >>"$stub/calls.log"; }
-pm_finish() { echo "pm_finish" >>"$stub/calls.log"; }
-STUB
-# The mapper records how it was started, then waits to be ended.
-cat >"$stub/gptokeyb" <<STUB
-#!/bin/sh
-echo "\$\$|\$(pwd)|\$*" >"$stub/mapper.log"
-exec sleep 300
-STUB
-chmod +x "$stub/gptokeyb"
-
-# launch MACHINE LAUNCHER: runs the launch script as the device would, with
-# uname -m answering MACHINE; sets LAUNCH (the timeout's pid).
-launch() {
-    printf '#!/bin/sh\n[ "$1" = -m ] && echo %s || exec /bin/uname "$@"\n' "$1" >"$stub/bin/uname"
-    chmod +x "$stub/bin/uname"
-    rm -f "$stub/mapper.log" "$stub/calls.log" "$game/log.txt"
-    (cd "$WORK" && PATH="$stub/bin:$PATH" NOUGHTS_CONTROL_DIR="$stub/PortMaster" NOUGHTS_LAUNCHER="$2" \
-        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        exec timeout -k 5 120 "$port/Noughts and Crosses.sh" >"$stub/stdout" 2>"$stub/stderr") &
-    LAUNCH=$!
-    RUNNING+=("$LAUNCH")
+# --- the launch script, from the unpacked zip --------------------------------------
+# unpack DEVICE SCRIPTS PORTS: unzips the release into a device's folders,
+# the script into SCRIPTS and noughts/ into PORTS.
+unpack() {
+    mkdir -p "$1/unzip" "$2" "$3"
+    unzip -q "$port/noughts.zip" -d "$1/unzip"
+    mv "$1/unzip/Noughts and Crosses.sh" "$2/"
+    mv "$1/unzip/noughts" "$3/"
+    rmdir "$1/unzip"
 }
 
-# waitfor FILE TEXT: waits up to a minute for a line TEXT in FILE.
+# waitfor FILE TEXT PID: waits up to a minute for a line TEXT in FILE while PID runs.
 waitfor() {
     local i
     for ((i = 0; i < 1200; i++)); do
         grep -q -x -F -- "$2" "$1" 2>/dev/null && return 0
-        kill -0 "$LAUNCH" 2>/dev/null || break
+        kill -0 "$3" 2>/dev/null || break
         sleep 0.05
     done
     grep -q -x -F -- "$2" "$1" 2>/dev/null
 }
 
-# arch | what uname -m says on such a device | emulator
-devices=(
-    "aarch64|aarch64|qemu-aarch64-static"
-    "armhf|armv7l|qemu-arm-static"
+# gone PID: waits up to five seconds for PID to end (or be a zombie).
+gone() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ -d "/proc/$1" ] && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ] || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The real game, under qemu.  The usual layout has the script beside
+# noughts/ in roms/ports; muOS keeps scripts in ROMS/Ports, apart from the
+# port folders, and there the script is also started by a relative path
+# while control.txt's get_controls moves to another folder.
+# arch | emulator | folder of scripts | roms folder ($directory) | how the script is named
+layouts=(
+    "aarch64|qemu-aarch64-static|roms/ports|roms|absolute"
+    "armhf|qemu-arm-static|ROMS/Ports|mnt/mmc|relative"
 )
-for entry in "${devices[@]}"; do
-    IFS='|' read -r arch machine qemu <<<"$entry"
-    what="launch on $machine"
-    launch "$machine" "$qemu -L $root/build-sysroot/$arch/root"
-    if ! waitfor "$game/log.txt" "Well I tried loadskin"; then
+for entry in "${layouts[@]}"; do
+    IFS='|' read -r arch qemu scripts roms naming <<<"$entry"
+    device=$WORK/device-$arch
+    unpack "$device" "$device/$scripts" "$device/$roms/ports"
+    dir=$device/$roms/ports/noughts
+    what="$arch, script in $scripts"
+    script="$device/$scripts/Noughts and Crosses.sh"
+    [ "$naming" = relative ] && script="./Noughts and Crosses.sh"
+    (cd "$device/$scripts" && NOUGHTS_CONTROL_DIR=$stub STUB_DIRECTORY=$device/$roms STUB_LOG=$device/calls.log \
+        STUB_ARCH=$arch STUB_CD=/ NOUGHTS_LAUNCHER="$qemu -L $root/build-sysroot/$arch/root" \
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        exec timeout -k 5 120 "$script" >"$device/stdout" 2>"$device/stderr") &
+    launcher=$!
+    RUNNING+=("$launcher")
+    if ! waitfor "$dir/log.txt" "Well I tried loadskin" "$launcher"; then
         fail "$what: the game never got past loading its skin"
-        cat "$game/log.txt" "$stub/stderr" >&2 2>/dev/null
-        wait "$LAUNCH"
+        cat "$dir/log.txt" "$device/stderr" >&2 2>/dev/null
+        wait "$launcher"
         continue
     fi
-    script=$(pgrep -P "$LAUNCH" | head -n1)
-    pid=$(pgrep -P "$script" -f "noughts\.$arch\$" | head -n1)
+    shell=$(pgrep -P "$launcher" | head -n1)
+    pid=$(pgrep -P "$shell" -f "noughts\.$arch\$" | head -n1)
     if [ -z "$pid" ]; then
         fail "$what: no game process under the launch script"
     else
-        tr '\0' '\n' <"/proc/$pid/environ" | grep -q -x "NOUGHTS_NO_JOYSTICK=1" ||
-            fail "$what: the game runs without NOUGHTS_NO_JOYSTICK=1"
-        [ "$(readlink "/proc/$pid/cwd")" = "$game" ] || fail "$what: the game runs in $(readlink "/proc/$pid/cwd")"
-        grep -q "$game/libs.$arch/libSDL-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's libSDL-1.2.so.0 is not loaded"
-        grep -q "$game/libs.$arch/libSDL_image-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's SDL_image is not loaded"
+        tr '\0' '\n' <"/proc/$pid/environ" >"$device/environ"
+        for want in NOUGHTS_NO_JOYSTICK=1 XDG_CONFIG_HOME="$dir/conf" SDL12COMPAT_SCALE_METHOD=nearest; do
+            grep -q -x -F "$want" "$device/environ" || fail "$what: the game runs without $want"
+        done
+        [ -d "$dir/conf" ] || fail "$what: no conf folder in the port"
+        [ "$(readlink "/proc/$pid/cwd")" = "$dir" ] || fail "$what: the game runs in $(readlink "/proc/$pid/cwd")"
+        grep -q "$dir/libs.$arch/libSDL-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's libSDL-1.2.so.0 is not loaded"
+        grep -q "$dir/libs.$arch/libSDL_image-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's SDL_image is not loaded"
         kill -TERM "$pid"
     fi
-    wait "$LAUNCH"
+    wait "$launcher"
     status=$?
     [ "$status" -eq 0 ] || fail "$what: launch script ended with status $status"
-    tail -n2 "$game/log.txt" | head -n1 | grep -q -x -F "Good bye world, VEP quitting!" ||
-        { fail "$what: the log does not end with the game's goodbye"; tail -n5 "$game/log.txt" >&2; }
-    tail -n1 "$game/log.txt" | grep -q -x -F "Noughts and Crosses: ended with status 0" ||
+    tail -n2 "$dir/log.txt" | head -n1 | grep -q -x -F "Good bye world, VEP quitting!" ||
+        { fail "$what: the log does not end with the game's goodbye"; tail -n5 "$dir/log.txt" >&2; }
+    tail -n1 "$dir/log.txt" | grep -q -x -F "Noughts and Crosses: ended with status 0" ||
         fail "$what: the log does not end with the game's status"
-    IFS='|' read -r mapperpid mapperdir mapperargs <"$stub/mapper.log" || fail "$what: the mapper never started"
-    [ "${mapperdir:-}" = "$game" ] || fail "$what: the mapper ran in '${mapperdir:-}'"
-    [ "${mapperargs:-}" = "noughts.$arch -c ./noughts.gptk" ] || fail "$what: the mapper got '${mapperargs:-}'"
-    # Ended by the script as it finishes; the ending itself takes a moment.
-    for ((i = 0; i < 100; i++)); do
-        [ -n "${mapperpid:-}" ] && [ -d "/proc/$mapperpid" ] && [ "$(cut -d' ' -f3 "/proc/$mapperpid/stat" 2>/dev/null)" != Z ] || break
-        sleep 0.05
-    done
-    [ "$i" -lt 100 ] || { fail "$what: the mapper outlived the game"; kill "$mapperpid"; }
-    [ "$(tr '\n' ' ' <"$stub/calls.log" 2>/dev/null)" = "get_controls pm_finish " ] ||
-        fail "$what: control.txt's get_controls and pm_finish were not both called, in order"
+    # What reached the log reached the screen too.
+    cmp -s "$dir/log.txt" "$device/stdout" || fail "$what: the screen did not get what the log got"
+    mapper=$(sed -n 's/^mapper //p' "$device/calls.log")
+    IFS='|' read -r mapperpid mapperdir mapperargs <<<"$mapper"
+    [ "${mapperdir:-}" = "$dir" ] || fail "$what: the mapper ran in '${mapperdir:-}'"
+    [ "${mapperargs:-}" = "-1 noughts.$arch -c ./noughts.gptk" ] || fail "$what: the mapper got '${mapperargs:-}'"
+    [ -n "${mapperpid:-}" ] && ! gone "$mapperpid" && { fail "$what: the mapper outlived the game"; kill -KILL "$mapperpid"; }
+    calls=$(grep -v '^mapper ' "$device/calls.log" | tr '\n' '|')
+    [ "$calls" = "mod_stub|get_controls|pm_platform_helper $dir/noughts.$arch|pm_finish|" ] ||
+        fail "$what: control.txt's helpers were called as '$calls'"
 done
 
-# A processor there is no build for, and a device without the port collection.
-launch x86_64 ""
-wait "$LAUNCH"
-status=$?
-[ "$status" -eq 1 ] || fail "unknown processor: status $status, wanted 1"
-grep -q -x -F "Noughts and Crosses: no build for this processor: x86_64" "$game/log.txt" ||
-    fail "unknown processor: no message in the log"
+# With a recorder standing in for the game (it notes what it was started
+# with, then ends with FAKE_STATUS): the mapper's cases and the start's.
+cat >"$WORK/fakegame" <<'FAKE'
+#!/bin/sh
+{
+    echo "args=$*"
+    echo "cwd=$(pwd)"
+    echo "nojoystick=${NOUGHTS_NO_JOYSTICK-unset}"
+    echo "conf=${XDG_CONFIG_HOME-unset}"
+    [ -d "${XDG_CONFIG_HOME-}" ] && echo "conf made"
+} >"$FAKE_LOG"
+exit "${FAKE_STATUS:-0}"
+FAKE
+chmod +x "$WORK/fakegame"
+fake=$WORK/device-fake
+unpack "$fake" "$fake/roms/ports" "$fake/roms/ports"
+fakedir=$fake/roms/ports/noughts
+mkdir -p "$fake/bin"
+cat >"$fake/bin/uname" <<'UNAME'
+#!/bin/sh
+[ "$1" = -m ] && echo aarch64 || exec /bin/uname "$@"
+UNAME
+chmod +x "$fake/bin/uname"
 
-(cd "$WORK" && NOUGHTS_CONTROL_DIR="$stub/none" "$port/Noughts and Crosses.sh" >"$stub/stdout" 2>"$stub/stderr")
+# runfake NAME SETTINGS...: runs the script with the recorder as the game and
+# the stand-in collection set by SETTINGS (NAME=VALUE); sets STATUS.  The
+# game's joystick switch is on beforehand, so a script that fails to turn
+# it off is seen.
+runfake() {
+    rm -f "$fake/calls.log" "$fake/game.log" "$fakedir/log.txt"
+    rm -rf "$fakedir/conf"
+    (cd "$fake" && env PATH="$fake/bin:$PATH" NOUGHTS_CONTROL_DIR="$stub" STUB_DIRECTORY="$fake/roms" \
+        STUB_LOG="$fake/calls.log" NOUGHTS_LAUNCHER="$WORK/fakegame" FAKE_LOG="$fake/game.log" \
+        NOUGHTS_NO_JOYSTICK=1 "${@:2}" timeout -k 5 60 "$fakedir/../Noughts and Crosses.sh" \
+        >"$fake/stdout" 2>"$fake/stderr")
+    STATUS=$?
+}
+
+# name | settings (space-separated) | joystick switch the game gets | a log line
+mappers=(
+    "mapper runs||1|"
+    "no GPTOKEYB|STUB_GPTOKEYB=|unset|Noughts and Crosses: control.txt sets no GPTOKEYB; no key mapper, the game reads the pad itself"
+    "mapper missing|STUB_GPTOKEYB=$WORK/none/gptokeyb|unset|Noughts and Crosses: the key mapper '$WORK/none/gptokeyb' is missing; the game reads the pad itself"
+    "mapper ends at once|STUB_MAPPER=exit|unset|Noughts and Crosses: the key mapper $stub/gptokeyb ended at once (status 3); the game reads the pad itself"
+    "mapper ignores SIGTERM|STUB_MAPPER=deaf|1|"
+)
+for entry in "${mappers[@]}"; do
+    IFS='|' read -r name settings joystick line <<<"$entry"
+    # shellcheck disable=SC2086  # the settings are split on purpose
+    runfake "$name" $settings
+    [ "$STATUS" -eq 0 ] || fail "$name: status $STATUS"
+    grep -q -x "nojoystick=$joystick" "$fake/game.log" 2>/dev/null ||
+        fail "$name: the game got NOUGHTS_NO_JOYSTICK '$(sed -n 's/^nojoystick=//p' "$fake/game.log" 2>/dev/null)', wanted '$joystick'"
+    [ -z "$line" ] || grep -q -x -F "$line" "$fakedir/log.txt" || fail "$name: the log does not say '$line'"
+    [ -z "$line" ] || grep -q -x -F "$line" "$fake/stdout" || fail "$name: the screen does not say '$line'"
+    mapperpid=$(sed -n 's/^mapper \([0-9]*\)|.*/\1/p' "$fake/calls.log")
+    [ -n "$mapperpid" ] && ! gone "$mapperpid" && { fail "$name: the mapper outlived the game"; kill -KILL "$mapperpid"; }
+done
+
+# name | settings | status | game ran | a log line
+starts=(
+    "conf made|STUB_ARCH=aarch64|0|yes|"
+    "game's status passed on|FAKE_STATUS=5|5|yes|Noughts and Crosses: ended with status 5"
+    "control.txt fails|STUB_FAIL=4|0|yes|Noughts and Crosses: $stub/control.txt failed with status 4; going on with what it set"
+    "no DEVICE_ARCH|STUB_ARCH=|0|yes|Noughts and Crosses: control.txt sets no DEVICE_ARCH; uname -m says aarch64, so aarch64"
+    "no build|STUB_ARCH=x86_64|1|no|Noughts and Crosses: no build for this processor: x86_64"
+    "no port folder at /\$directory/ports|STUB_DIRECTORY=$WORK/elsewhere|0|yes|Noughts and Crosses: no port folder at '$WORK/elsewhere/ports/noughts' (directory='${WORK#/}/elsewhere'); using $fake/roms/ports/noughts"
+)
+for entry in "${starts[@]}"; do
+    IFS='|' read -r name settings want ran line <<<"$entry"
+    # shellcheck disable=SC2086  # the settings are split on purpose
+    runfake "$name" $settings
+    [ "$STATUS" -eq "$want" ] || fail "$name: status $STATUS, wanted $want"
+    [ -z "$line" ] || grep -q -x -F "$line" "$fakedir/log.txt" || fail "$name: the log does not say '$line'"
+    if [ "$ran" = yes ]; then
+        [ "$(cat "$fake/game.log" 2>/dev/null)" = "args=./noughts.aarch64
+cwd=$fakedir
+nojoystick=1
+conf=$fakedir/conf
+conf made" ] || { fail "$name: the game was not started as it should be"; cat "$fake/game.log" >&2 2>/dev/null; }
+    else
+        [ ! -e "$fake/game.log" ] || fail "$name: the game was started"
+    fi
+    tail -n1 "$fake/calls.log" | grep -q -x pm_finish || fail "$name: pm_finish was not the last call"
+done
+
+# Without the collection there is no log folder to be had: the terminal says why.
+(cd "$WORK" && NOUGHTS_CONTROL_DIR="$WORK/none" "$fakedir/../Noughts and Crosses.sh" >"$WORK/stdout" 2>"$WORK/stderr")
 status=$?
 [ "$status" -eq 1 ] || fail "no control.txt: status $status, wanted 1"
-grep -q -F "no control.txt in $stub/none; install PortMaster first" "$stub/stderr" || fail "no control.txt: no message"
+grep -q -F "no control.txt in $WORK/none; install PortMaster first" "$WORK/stderr" || fail "no control.txt: no message"
 
 # --- tools/port.sh's own errors ---------------------------------------------------------
 # args | status | message
@@ -221,6 +371,8 @@ mkdir -p "$WORK/full" && touch "$WORK/full/something"
 usage=(
     "|2|usage: "
     "a b|2|usage: "
+    "--zip|2|usage: "
+    "--tar $WORK/new|2|usage: "
     "$WORK/full|1|$WORK/full exists and is not empty; name a new or empty folder"
 )
 for entry in "${usage[@]}"; do

@@ -167,6 +167,9 @@ for entry in "${devices[@]}"; do
     [ -z "$stray" ] || fail "$what: libraries from outside the port and the firmware: $stray"
     grep -q "$game/libs.$arch/libSDL-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's sdl12-compat is not loaded"
     grep -q "$fw/usr/lib/$triplet/libSDL2-2.0.so.0" "/proc/$pid/maps" || fail "$what: the firmware's SDL2 is not loaded"
+    # The mapper runs, so the game reads keys only and starts no joystick.
+    tr '\0' '\n' <"/proc/$pid/environ" | grep -q -x "NOUGHTS_NO_JOYSTICK=1" ||
+        fail "$what: the game runs without NOUGHTS_NO_JOYSTICK=1, as if no mapper ran"
     grep -q -F "Failed to Load skin" "$game/log.txt" && fail "$what: the skin fell back"
     grep -q -x "Trying to open font:skins/default/DejaVuSans-Bold.ttf" "$game/log.txt" ||
         fail "$what: the default skin's font was not opened"

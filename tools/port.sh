@@ -32,6 +32,10 @@ usage() {
     echo "usage: $0 [--zip] DIR" >&2
     exit 2
 }
+if [ "${1:-}" = -h ] || [ "${1:-}" = --help ]; then
+    sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+    exit 0
+fi
 zip=no
 if [ "${1:-}" = --zip ]; then
     zip=yes

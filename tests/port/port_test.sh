@@ -34,6 +34,7 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
+bash "$root/tools/deps.sh" unzip imagemagick procps python3 file
 port=$WORK/port
 if ! bash "$root/tools/port.sh" --zip "$port" >"$WORK/port.log" 2>&1; then
     cat "$WORK/port.log" >&2
@@ -299,14 +300,15 @@ chmod +x "$fake/bin/uname"
 
 # runfake NAME SETTINGS...: runs the script with the recorder as the game and
 # the stand-in collection set by SETTINGS (NAME=VALUE); sets STATUS.  The
-# game's joystick switch is on beforehand, so a script that fails to turn
-# it off is seen.
+# script is started by a relative path and get_controls moves elsewhere, as
+# on some firmwares; the game's joystick switch is on beforehand, so a
+# script that fails to turn it off is seen.
 runfake() {
     rm -f "$fake/calls.log" "$fake/game.log" "$fakedir/log.txt"
     rm -rf "$fakedir/conf"
-    (cd "$fake" && env PATH="$fake/bin:$PATH" NOUGHTS_CONTROL_DIR="$stub" STUB_DIRECTORY="$fake/roms" \
-        STUB_LOG="$fake/calls.log" NOUGHTS_LAUNCHER="$WORK/fakegame" FAKE_LOG="$fake/game.log" \
-        NOUGHTS_NO_JOYSTICK=1 "${@:2}" timeout -k 5 60 "$fakedir/../Noughts and Crosses.sh" \
+    (cd "$fake/roms/ports" && env PATH="$fake/bin:$PATH" NOUGHTS_CONTROL_DIR="$stub" STUB_DIRECTORY="$fake/roms" \
+        STUB_LOG="$fake/calls.log" STUB_CD=/ NOUGHTS_LAUNCHER="$WORK/fakegame" FAKE_LOG="$fake/game.log" \
+        NOUGHTS_NO_JOYSTICK=1 "${@:2}" timeout -k 5 60 "./Noughts and Crosses.sh" \
         >"$fake/stdout" 2>"$fake/stderr")
     STATUS=$?
 }
@@ -318,6 +320,7 @@ mappers=(
     "mapper missing|STUB_GPTOKEYB=$WORK/none/gptokeyb|unset|Noughts and Crosses: the key mapper '$WORK/none/gptokeyb' is missing; the game reads the pad itself"
     "mapper ends at once|STUB_MAPPER=exit|unset|Noughts and Crosses: the key mapper $stub/gptokeyb ended at once (status 3); the game reads the pad itself"
     "mapper ignores SIGTERM|STUB_MAPPER=deaf|1|"
+    "mapper under sudo ignores SIGTERM|STUB_ESUDO=$stub/sudo STUB_MAPPER=deaf|1|"
 )
 for entry in "${mappers[@]}"; do
     IFS='|' read -r name settings joystick line <<<"$entry"
@@ -373,6 +376,7 @@ usage=(
     "a b|2|usage: "
     "--zip|2|usage: "
     "--tar $WORK/new|2|usage: "
+    "--help|0|bash tools/port.sh [--zip] DIR"
     "$WORK/full|1|$WORK/full exists and is not empty; name a new or empty folder"
 )
 for entry in "${usage[@]}"; do
@@ -384,6 +388,7 @@ for entry in "${usage[@]}"; do
     grep -q -F -- "$message" "$WORK/usage.out" || fail "port.sh '$args': no message '$message'"
 done
 [ "$(ls "$WORK/full")" = something ] || fail "port.sh wrote into a folder that was not empty"
+[ ! -e "$WORK/new" ] || fail "port.sh made its folder despite a wrong option"
 
 if [ "$FAILURES" -gt 0 ]; then
     echo "$FAILURES check(s) failed" >&2

@@ -42,6 +42,19 @@ TEST(NoJoystick, SwitchIsOnForAnyValueButEmptyAndZero)
     }
 }
 
+// The joystick is started only when its events count; audio and video always.
+TEST(NoJoystick, JoystickSubsystemStartsOnlyWhenSwitchedOff)
+{
+    for (const SwitchCase &c : switchcases) {
+        setswitch(c.value);
+        Uint32 flags = sdlsubsystems();
+        EXPECT_EQ((flags & SDL_INIT_JOYSTICK) != 0, !c.ignored) << (c.value ? c.value : "unset");
+        EXPECT_EQ(flags & ~Uint32(SDL_INIT_JOYSTICK),
+                  Uint32(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE))
+            << (c.value ? c.value : "unset");
+    }
+}
+
 // Every kind of joystick event queued before a key: with the switch on the
 // readers skip to the key, turned into its pad button; with it off the first
 // joystick event comes first, as it always did.

@@ -14,12 +14,18 @@
 # collection's release of the port would; its files are dated by the last
 # commit (or SOURCE_DATE_EPOCH), so the same sources make the same zip.
 #
-# The binaries come from tools/cross.sh ARCH --build-only.  Each libs.ARCH
-# holds every library the game needs, found by following NEEDED entries from
-# the binary through the sysroot, except those the firmwares provide (see
-# FIRMWARE below); SDL 1.2 is sdl12-compat's, which draws through the
-# firmware's SDL2.  The screenshot is docs/images/default.png at twice its
-# size, each pixel a 2x2 block (the collection asks for 640x480).
+# The binaries are built with clang and lld against Debian 11's sysroot
+# (tools/sysroot.sh --bullseye ARCH, toolchain cmake/toolchains/
+# TRIPLET-clang.cmake) into build-port-ARCH/, so that they and their
+# libraries need no glibc newer than the handhelds' firmwares have.  Each
+# libs.ARCH holds every library the game needs, found by following NEEDED
+# entries from the binary through that sysroot, except those the firmwares
+# provide (see FIRMWARE below).  SDL 1.2 is sdl12-compat's, which draws
+# through the firmware's SDL2; Debian 11 has none, so it is Debian 12's
+# (tools/sysroot.sh ARCH), its dlopen family moved from glibc 2.34's libc.so.6
+# to the versions older glibc has in libdl.so.2 (tools/elfversion.py).  The
+# screenshot is docs/images/default.png at twice its size, each pixel a 2x2
+# block (the collection asks for 640x480).
 set -euo pipefail
 
 usage() {
@@ -70,14 +76,57 @@ needed() {
     readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
 }
 
-# findlib ARCH TRIPLET NAME: the sysroot's file for a library name,
-# sdl12-compat's for SDL 1.2.
+# findlib ARCH TRIPLET NAME: the Debian 11 sysroot's file for a library
+# name, Debian 12's sdl12-compat for SDL 1.2.
 findlib() {
-    local top=$root/build-sysroot/$1 dir
-    for dir in "$top/compat/usr/lib/$2/sdl12-compat" "$top/root/usr/lib/$2" "$top/root/lib/$2"; do
+    local top=$root/build-sysroot/bullseye-$1 dir
+    for dir in "$root/build-sysroot/$1/compat/usr/lib/$2/sdl12-compat" "$top/root/usr/lib/$2" "$top/root/lib/$2"; do
         [ -e "$dir/$3" ] && { echo "$dir/$3"; return 0; }
     done
     return 1
+}
+
+# license PATH LICENSEDIR: copies the copyright of the package a sysroot's
+# file came from.
+license() {
+    local rel=${1#"$root/build-sysroot/"} sysroot part pkg doc
+    sysroot=$root/build-sysroot/${rel%%/*}
+    part=${rel#*/}
+    pkg=$(awk -v f="/${part#*/}" '$2 == f { print $1; exit }' "$sysroot/contents")
+    [ -n "$pkg" ] || return 0
+    for doc in "$sysroot/root" "$sysroot/compat"; do
+        if [ -f "$doc/usr/share/doc/$pkg/copyright" ]; then
+            cp "$doc/usr/share/doc/$pkg/copyright" "$2/$pkg.txt"
+            return 0
+        fi
+    done
+}
+
+# buildgame ARCH TRIPLET: the game for ARCH, built as above; prints the
+# binary's path.
+buildgame() {
+    local build=$root/build-port-$1
+    bash tools/deps.sh clang lld patchelf python3 "binutils-$2" >&2
+    bash tools/sysroot.sh --bullseye "$1" >&2
+    bash tools/sysroot.sh "$1" >&2
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$2-clang.cmake" \
+        -DNOUGHTS_TESTS=OFF -DNOUGHTS_SKINTOOL=OFF >/dev/null
+    cmake --build "$build" -j"${JOBS:-3}" >/dev/null
+    echo "$build/noughts"
+}
+
+# oldglibc ARCH LIBDIR: moves sdl12-compat's dlopen family to where glibc
+# before 2.34 defines it (libdl.so.2, in the architecture's first glibc
+# version), as a library built against that glibc would have it.
+oldglibc() {
+    local lib=$2/libSDL-1.2.so.0 base
+    case $1 in
+        aarch64) base=GLIBC_2.17 ;;
+        armhf) base=GLIBC_2.4 ;;
+    esac
+    readelf -V "$lib" | grep -q 'Name: GLIBC_2.34' || return 0
+    python3 "$root/tools/elfversion.py" "$lib" libc.so.6 GLIBC_2.34 "$base"
+    patchelf --add-needed libdl.so.2 "$lib"
 }
 
 # shiplibs ARCH TRIPLET BINARY LIBDIR LICENSEDIR: copies every library that
@@ -97,15 +146,10 @@ shiplibs() {
             fi
             cp -L "$path" "$libdir/$name"
             queue+=("$libdir/$name")
-            pkg=$(awk -v f="$(realpath -m --relative-to="$root/build-sysroot/$arch" "$path" | sed 's|^[^/]*||')" \
-                '$2 == f { print $1; exit }' "$root/build-sysroot/$arch/contents")
-            if [ -n "$pkg" ] && [ -f "$root/build-sysroot/$arch/root/usr/share/doc/$pkg/copyright" ]; then
-                cp "$root/build-sysroot/$arch/root/usr/share/doc/$pkg/copyright" "$licdir/$pkg.txt"
-            elif [ -n "$pkg" ] && [ -f "$root/build-sysroot/$arch/compat/usr/share/doc/$pkg/copyright" ]; then
-                cp "$root/build-sysroot/$arch/compat/usr/share/doc/$pkg/copyright" "$licdir/$pkg.txt"
-            fi
+            license "$(realpath -s "$path")" "$licdir"
         done
     done
+    oldglibc "$arch" "$libdir"
 }
 
 game=$out/noughts
@@ -125,8 +169,8 @@ for arch in aarch64 armhf; do
         aarch64) triplet=aarch64-linux-gnu ;;
         armhf) triplet=arm-linux-gnueabihf ;;
     esac
-    bash tools/cross.sh "$arch" --build-only >/dev/null
-    "$triplet-strip" -o "$game/noughts.$arch" "build-$arch/noughts"
+    binary=$(buildgame "$arch" "$triplet")
+    "$triplet-strip" -o "$game/noughts.$arch" "$binary"
     mkdir -p "$game/libs.$arch"
     shiplibs "$arch" "$triplet" "$game/noughts.$arch" "$game/libs.$arch" "$game/licenses"
 done

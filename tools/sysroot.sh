@@ -5,7 +5,7 @@
 # resolves the packages and their dependencies, apt-get download fetches
 # them, and dpkg -x unpacks them.
 #
-#   bash tools/sysroot.sh aarch64|armhf|mipsel
+#   bash tools/sysroot.sh [--bullseye] aarch64|armhf|mipsel
 #
 # The result, in build-sysroot/ARCH/:
 #   root/    the game's build and test libraries (SDL 1.2, SDL_image 1.2,
@@ -15,31 +15,58 @@
 #   compat/  sdl12-compat's libSDL-1.2.so.0, kept apart because it takes the
 #            same file name as the classic SDL 1.2 in root/
 #   contents the package each unpacked file came from
+#
+# --bullseye makes the same from Debian 11 (glibc 2.31, GCC 10's libstdc++),
+# in build-sysroot/bullseye-ARCH/, for the port, whose files must run on the
+# older glibc of the handhelds' firmwares:
+#   root/      the game's build libraries with libc and libstdc++ to link with
+#              (Debian 11 has no sdl12-compat; tools/port.sh takes Debian
+#              12's from build-sysroot/ARCH/compat/)
+#   firmware/  what a firmware provides and nothing more: glibc, libstdc++,
+#              libgcc_s and SDL2 with the libraries SDL2 needs, for the
+#              stand-in test of the port
+# Its packages come through a sources list of its own, on the mirror this
+# machine's own sources use; the machine's apt sources are left as they are.
+#
 # A stamp holding the package list and the resolved versions makes a second
 # run with the same packages return at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-case "${1:-}" in
+usage() {
+    echo "usage: $0 [--bullseye] aarch64|armhf|mipsel" >&2
+    exit 2
+}
+release=
+if [ "${1:-}" = --bullseye ]; then
+    release=bullseye
+    shift
+fi
+[ $# -eq 1 ] || usage
+case "$1" in
     aarch64) debarch=arm64 ;;
     armhf) debarch=armhf ;;
     mipsel) debarch=mipsel ;;
-    *)
-        echo "usage: $0 aarch64|armhf|mipsel" >&2
-        exit 2
-        ;;
+    *) usage ;;
 esac
 
-# What the game, its tests and the port need; the dependencies are resolved.
-build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libpng-dev libgtest-dev libstdc++6 libsdl2-2.0-0)
-# The OPK's static link (tools/opk.sh) wants the archives of freetype and of
-# caca's terminal libraries too, which no other -dev package here brings.
-[ "$1" = mipsel ] && build_packages+=(libfreetype-dev libncurses-dev)
-compat_package=libsdl1.2-compat
-
-top=$PWD/build-sysroot/$1
+if [ -z "$release" ]; then
+    # What the game, its tests and the port need; the dependencies are resolved.
+    build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libpng-dev libgtest-dev libstdc++6 libsdl2-2.0-0)
+    # The OPK's static link (tools/opk.sh) wants the archives of freetype and of
+    # caca's terminal libraries too, which no other -dev package here brings.
+    [ "$1" = mipsel ] && build_packages+=(libfreetype-dev libncurses-dev)
+    compat_package=libsdl1.2-compat
+    top=$PWD/build-sysroot/$1
+else
+    # The game's build libraries and the C++ library to link with; what a
+    # firmware has, kept apart.
+    build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libpng-dev libstdc++-10-dev libgcc-10-dev)
+    firmware_packages=(libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0)
+    top=$PWD/build-sysroot/$release-$1
+fi
 apt=$top/apt
-mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/debs" "$apt/etc/preferences.d"
+mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/debs" "$apt/etc/preferences.d" "$apt/etc/sources.list.d"
 : >"$apt/status"
 sandbox=""
 # Downloads into this tree, which apt's own unprivileged user may not reach.
@@ -58,6 +85,17 @@ Dir::Etc::Preferences "$apt/etc/preferences";
 Dir::Etc::PreferencesParts "$apt/etc/preferences.d";
 Debug::NoLocking "true";
 CONF
+if [ -n "$release" ]; then
+    # The mirror of the machine's own Debian sources, else Debian's own.
+    mirror=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
+        grep -o -m1 -E 'https?://[^ ]*/debian/?( |$)' | tr -d ' ' || true)
+    mirror=${mirror:-http://deb.debian.org/debian}
+    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] ${mirror%/} $release main" >"$apt/etc/sources.list"
+    cat >>"$apt/apt.conf" <<CONF
+Dir::Etc::SourceList "$apt/etc/sources.list";
+Dir::Etc::SourceParts "$apt/etc/sources.list.d";
+CONF
+fi
 export APT_CONFIG=$apt/apt.conf
 
 # resolve PACKAGE...: the packages an installation of these into an empty
@@ -74,32 +112,50 @@ if [ -z "$(find "$apt/lists" -maxdepth 1 -name '*Packages*' -mtime -1 2>/dev/nul
 fi
 
 build_set=$(resolve "${build_packages[@]}")
-compat_set=$(resolve "$compat_package" | grep "^$compat_package=")
-if [ -z "$build_set" ] || [ -z "$compat_set" ]; then
+if [ -z "$release" ]; then
+    second=compat
+    second_set=$(resolve "$compat_package" | grep "^$compat_package=")
+else
+    second=firmware
+    second_set=$(resolve "${firmware_packages[@]}")
+fi
+if [ -z "$build_set" ] || [ -z "$second_set" ]; then
     echo "could not resolve the $debarch packages; see apt-get's messages above" >&2
     exit 1
 fi
-wanted=$(printf '%s\n%s\n' "$build_set" "$compat_set")
-if [ -f "$top/stamp" ] && [ "$(cat "$top/stamp")" = "$wanted" ] && [ -d "$top/root" ] && [ -d "$top/compat" ]; then
+wanted=$(printf '%s\n%s\n' "$build_set" "$second_set")
+[ -z "$release" ] || wanted=$(echo "$wanted" | sort -u)
+if [ -f "$top/stamp" ] && [ "$(cat "$top/stamp")" = "$wanted" ] && [ -d "$top/root" ] && [ -d "$top/$second" ]; then
     exit 0
 fi
 
-echo "== downloading $(echo "$wanted" | wc -l) $debarch packages"
+echo "== downloading $(echo "$wanted" | wc -l) $debarch packages${release:+ of $release}"
 (cd "$apt/debs" && apt-get -qq download $wanted)
 
-rm -rf "$top/root" "$top/compat"
-mkdir -p "$top/root" "$top/compat"
-for pv in $build_set; do
-    dpkg -x "$apt/debs/${pv%%=*}_"*"_$debarch.deb" "$top/root" 2>/dev/null ||
-        dpkg -x "$apt/debs/${pv%%=*}_"*"_all.deb" "$top/root"
-done
-dpkg -x "$apt/debs/${compat_package}_"*"_$debarch.deb" "$top/compat"
+# unpack DIR NAME=VERSION...: unpacks the packages' files into DIR.
+unpack() {
+    local dir=$1 pv
+    shift
+    for pv in "$@"; do
+        dpkg -x "$apt/debs/${pv%%=*}_${pv#*=}_$debarch.deb" "$dir" 2>/dev/null ||
+            dpkg -x "$apt/debs/${pv%%=*}_"*"_$debarch.deb" "$dir" 2>/dev/null ||
+            dpkg -x "$apt/debs/${pv%%=*}_"*"_all.deb" "$dir"
+    done
+}
+rm -rf "$top/root" "${top:?}/$second"
+mkdir -p "$top/root" "$top/$second"
+# shellcheck disable=SC2086  # one package a word
+unpack "$top/root" $build_set
+# shellcheck disable=SC2086
+unpack "$top/$second" $second_set
 
 # Absolute links inside the packages (libfoo.so -> /lib/...) would point into
 # this machine; made relative they point into the sysroot.
-find "$top/root" -type l -lname '/*' | while read -r link; do
-    target=$(readlink "$link")
-    ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$top/root$target")" "$link"
+for dir in "$top/root" "$top/$second"; do
+    find "$dir" -type l -lname '/*' | while read -r link; do
+        target=$(readlink "$link")
+        ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$dir$target")" "$link"
+    done
 done
 
 # Which package each file came from, for the licences of what a port ships.

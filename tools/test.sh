@@ -85,3 +85,9 @@ echo "mipsel pass under qemu: $((SECONDS - started)) s"
 started=$SECONDS
 bash tests/opk/opk_test.sh
 echo "OPK test: $((SECONDS - started)) s"
+# The port on a stand-in for the oldest firmware (Debian 11's glibc and
+# SDL2 under qemu-user, both ARM builds), after the check that no shipped
+# file needs a newer glibc than 2.30.
+started=$SECONDS
+bash tests/port/firmware_test.sh
+echo "firmware stand-in test: $((SECONDS - started)) s"

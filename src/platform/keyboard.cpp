@@ -12,6 +12,14 @@ bool joystickignored()
     return value && *value && strcmp(value, "0") != 0;
 }
 
+Uint32 sdlsubsystems()
+{
+    Uint32 flags = SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
+    if (!joystickignored())
+        flags |= SDL_INIT_JOYSTICK;
+    return flags;
+}
+
 void keytopad(SDL_Event *event)
 {
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)

@@ -20,6 +20,12 @@ void keytopad(SDL_Event *event);
 // handheld's buttons, must not act as well.
 bool joystickignored();
 
+// The SDL subsystems the game starts: audio and video, and the joystick
+// unless joystickignored().  Left unstarted, an ignored joystick cannot take
+// the game down as it ends: SDL2 2.0.14, under sdl12-compat, crashes shutting
+// its joystick support down when that support found no libudev at start.
+Uint32 sdlsubsystems();
+
 // True when the game passes over every joystick event (joystickignored() at
 // start).  Set once at start by choosepadmapping; never changed by the game.
 extern bool joystickoff;

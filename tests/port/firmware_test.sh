@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# The port on a stand-in for the oldest firmware it is for: under qemu-user,
+# for aarch64 and armhf, a root holding only Debian 11's glibc 2.31,
+# libstdc++, libgcc_s and SDL2 2.0.14 with what SDL2 needs for an X11 window
+# (tools/sysroot.sh --bullseye ARCH makes it: build-sysroot/bullseye-ARCH/
+# firmware).  The launch script runs with the stand-in control.txt, the game
+# loads nothing but the port's libraries and that root, plays a game to a
+# win from the keyboard and ends with status 0 and no signal.  First the
+# port's files are checked against the glibc floor, the README's firmware
+# table against the files, and the check itself against a library too new.
+#
+#   bash tests/port/firmware_test.sh
+#
+# KEEP_WORK=1 keeps the scratch folder.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bash "$root/tools/deps.sh" qemu-user-static xvfb xdotool x11-apps imagemagick python3 clang lld patchelf >/dev/null
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-firmware.XXXXXX")
+FAILURES=0
+PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do
+        pkill -KILL -P "$pid" 2>/dev/null
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    if [ -n "${KEEP_WORK:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    FAILURES=$((FAILURES + 1))
+}
+
+# The device's roms folder, with the port in its ports folder.
+roms=$WORK/roms
+if ! bash "$root/tools/port.sh" "$roms/ports" >"$WORK/port.log" 2>&1; then
+    cat "$WORK/port.log" >&2
+    echo "FAIL: tools/port.sh failed" >&2
+    exit 1
+fi
+game=$roms/ports/noughts
+
+# --- the glibc floor -----------------------------------------------------------------
+python3 "$root/tools/glibcfloor.py" check "$game" >"$WORK/floor.out" 2>&1 ||
+    { fail "the port's files need more than the floor:"; cat "$WORK/floor.out" >&2; }
+
+# The README's table is the one the files give.
+python3 "$root/tools/glibcfloor.py" table "$game" >"$WORK/table.md"
+sed -n '/^| Firmware | glibc |/,/^$/p' "$root/README.md" | sed '/^$/d' >"$WORK/readme-table.md"
+diff -u "$WORK/table.md" "$WORK/readme-table.md" >&2 ||
+    fail "the README's firmware table is not what 'python3 tools/glibcfloor.py table' prints for the port"
+
+# A Debian 12 library among the port's is caught, and named.
+toonew=$WORK/toonew
+cp -r "$game" "$toonew"
+cp -L "$root/build-sysroot/aarch64/root/lib/aarch64-linux-gnu/liblzma.so.5" "$toonew/libs.aarch64/liblzma.so.5"
+python3 "$root/tools/glibcfloor.py" check "$toonew" >"$WORK/toonew.out" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "floor check of a Debian 12 liblzma: status $status, wanted 1"
+grep -q -F "$toonew/libs.aarch64/liblzma.so.5 needs GLIBC_2.34, more than GLIBC_2.30" "$WORK/toonew.out" ||
+    { fail "floor check of a Debian 12 liblzma: the file is not named"; cat "$WORK/toonew.out" >&2; }
+
+# --- sdl12-compat's dlopen family, moved to older glibc's versions ----------------------
+# arch | the architecture's first glibc version
+firsts=("aarch64|GLIBC_2.17" "armhf|GLIBC_2.4")
+for entry in "${firsts[@]}"; do
+    IFS='|' read -r arch first <<<"$entry"
+    lib=$game/libs.$arch/libSDL-1.2.so.0
+    for sym in dlopen dlsym dlclose; do
+        readelf --dyn-syms -W "$lib" | grep -q " UND $sym@$first " || fail "$arch: sdl12-compat's $sym is not bound to $first"
+    done
+    readelf -d "$lib" | grep -q "NEEDED.*\[libdl.so.2\]" || fail "$arch: sdl12-compat does not need libdl.so.2"
+done
+
+# tools/elfversion.py's refusals, on Debian 12's sdl12-compat.
+compat=$root/build-sysroot/aarch64/compat/usr/lib/aarch64-linux-gnu/sdl12-compat/libSDL-1.2.so.0
+echo "not an ELF file" >"$WORK/text"
+# file | arguments | status | message
+refusals=(
+    "$compat|libc.so.6 GLIBC_2.99 GLIBC_2.17|1|it requires no version GLIBC_2.99 of libc.so.6"
+    "$compat|libm.so.6 GLIBC_2.34 GLIBC_2.17|1|it requires no version GLIBC_2.34 of libm.so.6"
+    "$compat|libc.so.6 GLIBC_2.34 GLIBC_2.30|1|GLIBC_2.30 is not in the dynamic string table"
+    "$WORK/text|libc.so.6 GLIBC_2.34 GLIBC_2.17|1|not an ELF file"
+    "$compat|libc.so.6 GLIBC_2.34|2|usage: "
+)
+for entry in "${refusals[@]}"; do
+    IFS='|' read -r file args want message <<<"$entry"
+    cp "$file" "$WORK/victim"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    python3 "$root/tools/elfversion.py" "$WORK/victim" $args >"$WORK/elfversion.out" 2>&1
+    status=$?
+    [ "$status" -eq "$want" ] || fail "elfversion.py $args: status $status, wanted $want"
+    grep -q -F -- "$message" "$WORK/elfversion.out" || fail "elfversion.py $args: no message '$message'"
+    cmp -s "$file" "$WORK/victim" || fail "elfversion.py $args: changed the file it refused"
+done
+
+# --- the game on the stand-in firmware --------------------------------------------------
+# An X server of our own; it picks a free display number itself.
+Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &
+PIDS+=($!)
+for ((i = 0; i < 200; i++)); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.05
+done
+[ -s "$WORK/display" ] || { cat "$WORK/xvfb.log" >&2; echo "FAIL: no X server" >&2; exit 1; }
+DISPLAY=":$(head -n1 "$WORK/display")"
+export DISPLAY
+
+# What a developer's own SDL settings would change goes; the game's window
+# is drawn at its own size.
+for var in $(compgen -e); do
+    case $var in SDL_* | SDL12COMPAT_*) unset "$var" ;; esac
+done
+export SDL_AUDIODRIVER=dummy SDL12COMPAT_WINDOW_SCALING=1
+
+# The winning game of the first side, O, along the top row, from the middle
+# square where the cursor starts: O 1, X 4, O 0, X 3, O 2.
+moves=(a Up space Down b Up Left space Down b Up Left space)
+# The O score block and the score colour of the default skin.
+oblock=$(sed -n 's/^h[^=]*=//p' "$root/skins/default/config.txt" | tr ',' ' ')
+read -r ox oy ow oh <<<"$(for n in $oblock; do printf '%d ' "$((10#$n))"; done)"
+scorecolour=$(sed -n 's/^f[^=]*=//p' "$root/skins/default/config.txt" | tr -d ',')
+
+# scorepixels NAME: how many pixels of the O score block show the score colour.
+scorepixels() {
+    local c=$scorecolour
+    xwd -silent -id "$win" | convert xwd:- -crop "${ow}x${oh}+${ox}+${oy}" +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
+        awk -v r=$((0x${c:0:2} >> 3)) -v g=$((0x${c:2:2} >> 2)) -v b=$((0x${c:4:2} >> 3)) \
+            'int($1 / 8) == r && int($2 / 4) == g && int($3 / 8) == b { n++ } END { print n + 0 }'
+}
+
+# arch | triplet | emulator
+devices=(
+    "aarch64|aarch64-linux-gnu|qemu-aarch64-static"
+    "armhf|arm-linux-gnueabihf|qemu-arm-static"
+)
+for entry in "${devices[@]}"; do
+    IFS='|' read -r arch triplet qemu <<<"$entry"
+    what="$arch on the stand-in firmware"
+    fw=$root/build-sysroot/bullseye-$arch/firmware
+    rm -f "$game/log.txt" "$WORK/calls.log"
+    (cd "$WORK" && NOUGHTS_CONTROL_DIR="$root/tests/port/stub-portmaster" STUB_DIRECTORY="$roms" \
+        STUB_LOG="$WORK/calls.log" STUB_ARCH="$arch" NOUGHTS_LAUNCHER="$qemu -L $fw" \
+        exec timeout -k 5 180 "$roms/ports/Noughts and Crosses.sh" >"$WORK/$arch.out" 2>&1) &
+    launch=$!
+    PIDS+=("$launch")
+    win=
+    for ((i = 0; i < 1200; i++)); do
+        win=$(xdotool search --name '^Noughts and Crosses$' 2>/dev/null | head -n1)
+        [ -n "$win" ] && grep -q -x "Well I tried loadskin" "$game/log.txt" 2>/dev/null && break
+        kill -0 "$launch" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$win" ]; then
+        fail "$what: no game window"
+        cat "$WORK/$arch.out" >&2
+        wait "$launch"
+        continue
+    fi
+    pid=$(pgrep -f "^$qemu -L $fw ./noughts.$arch\$" | head -n1)
+    # Only the port's libraries and the stand-in's; sdl12-compat from the port.
+    stray=$(grep -o '/[^ ]*\.so[.0-9]*$' "/proc/$pid/maps" | sort -u | grep -v -e "^$game/libs.$arch/" -e "^$fw/")
+    [ -z "$stray" ] || fail "$what: libraries from outside the port and the firmware: $stray"
+    grep -q "$game/libs.$arch/libSDL-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's sdl12-compat is not loaded"
+    grep -q "$fw/usr/lib/$triplet/libSDL2-2.0.so.0" "/proc/$pid/maps" || fail "$what: the firmware's SDL2 is not loaded"
+    # The mapper runs, so the game reads keys only and starts no joystick.
+    tr '\0' '\n' <"/proc/$pid/environ" | grep -q -x "NOUGHTS_NO_JOYSTICK=1" ||
+        fail "$what: the game runs without NOUGHTS_NO_JOYSTICK=1, as if no mapper ran"
+    grep -q -F "Failed to Load skin" "$game/log.txt" && fail "$what: the skin fell back"
+    grep -q -x "Trying to open font:skins/default/DejaVuSans-Bold.ttf" "$game/log.txt" ||
+        fail "$what: the default skin's font was not opened"
+
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    before=$(scorepixels)
+    xdotool key --delay 100 "${moves[@]}" BackSpace
+    for ((i = 0; i < 600; i++)); do
+        grep -q -x "The 9 key was pressed!" "$game/log.txt" && break
+        sleep 0.1
+    done
+    sleep 0.5
+    after=$(scorepixels)
+    { [ "$before" -eq 0 ] && [ "$after" -gt 0 ]; } ||
+        fail "$what: O's score did not appear after its winning row ($before, then $after pixels of the score colour)"
+    grep -q -x "Somehow managed to pick a used square!" "$game/log.txt" && fail "$what: a move went to a used square"
+    went=$(sed -n 's/^Going to://p' "$game/log.txt" | tr '\n' ' ')
+    [ "$went" = "1 4 1 0 3 0 2 " ] || fail "$what: the cursor went to '$went', wanted '1 4 1 0 3 0 2 '"
+
+    xdotool key Return
+    wait "$launch"
+    status=$?
+    [ "$status" -eq 0 ] || fail "$what: the launch script ended with status $status"
+    grep -q -F "uncaught target signal" "$WORK/$arch.out" && fail "$what: the game was ended by a signal"
+    tail -n 3 "$game/log.txt" | grep -q -x "Good bye world, VEP quitting!" || fail "$what: no goodbye at the end of the log"
+    tail -n 1 "$game/log.txt" | grep -q -x "Noughts and Crosses: ended with status 0" ||
+        { fail "$what: the game did not end with status 0"; tail -n 5 "$game/log.txt" >&2; }
+done
+
+if [ "$FAILURES" -gt 0 ]; then
+    echo "$FAILURES check(s) failed" >&2
+    exit 1
+fi
+echo "all checks passed"

@@ -77,6 +77,7 @@ bash tests/guide/quickstart_test.sh
 deb=$(bash tools/package.sh | tail -n 1)
 lintian --fail-on error,warning "$deb"
 echo "quick start and package: $((SECONDS - started)) s"
+
 # The OpenDingux handhelds: the suite cross-built for mipsel under qemu-user,
 # then the OPK made and tested.
 started=$SECONDS
@@ -85,6 +86,7 @@ echo "mipsel pass under qemu: $((SECONDS - started)) s"
 started=$SECONDS
 bash tests/opk/opk_test.sh
 echo "OPK test: $((SECONDS - started)) s"
+
 # The port on a stand-in for the oldest firmware (Debian 11's glibc and
 # SDL2 under qemu-user, both ARM builds), after the check that no shipped
 # file needs a newer glibc than 2.30.

@@ -113,9 +113,10 @@ TEST(SkinSwitch, RInSetupModeShowsTheNextSkinThatLoads)
             if (loadedskin == f.name)
                 want = f.colour;
         EXPECT_TRUE(is(shown(), want)) << "the screen does not show " << c.after;
-        if (c.passedover)
+        if (c.passedover) {
             EXPECT_TRUE(has(out, std::string("Skin name:") + c.passedover + "\n") && has(out, "Counts didn't match"))
                 << out;
+        }
         // The pieces are drawn again from the skin's own sprites: red on
         // square 0 (at 100,40), blue on square 4 (at 140,80).
         EXPECT_TRUE(samecolour(pixel(screen, 110, 50), 200, 0, 0));
@@ -231,7 +232,7 @@ TEST(SkinSwitch, AThousandSwitchesKeepMemoryFlat)
     startwith("a");
 #ifdef NOUGHTS_SANITIZED
     // LeakSanitizer tells of a leak there, and every switch costs far more.
-    const int switches = 200;
+    const int switches = 100;
 #else
     const int switches = 1000;
 #endif

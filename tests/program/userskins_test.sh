@@ -47,7 +47,7 @@ grep -q -F "$userskins/mine: no problems" "$WORK/check-mine.out" ||
 (cd "$elsewhere" && SDL_VIDEODRIVER=dummy "$tool" preview mine pictures) >"$WORK/preview.out" 2>&1 ||
     { fail "noughts-skin preview mine from elsewhere failed"; show "$WORK/preview.out"; }
 [ -f "$elsewhere/pictures/opening.png" ] || fail "preview mine wrote no opening.png"
-[ "$(convert "$elsewhere/pictures/opening.png" -crop 1x1+0+239 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')" = "#00FC00" ] ||
+[ "$(count "$elsewhere/pictures/opening" 0 0 320 240 00FC00)" -gt 20000 ] ||
     fail "preview mine did not draw the user's skin"
 rm -rf "$elsewhere/pictures"
 

@@ -4,9 +4,6 @@
 
 #include <SDL.h>
 
-#include <string>
-#include <vector>
-
 extern SDL_Joystick *joy;  // joystick 0 when one could be opened; never read afterwards
 
 // What wait does to block; SDL_Delay unless a test or a soak run puts
@@ -46,9 +43,6 @@ void defaultskinfailed();
 // then the one kept from an earlier run, then "default"; shows a failure
 // screen when none loads.
 void chooseskin(int argc, char **argv, const char *defaultskin);
-
-// The installed skins, the folder names under skins/ in byte order.
-std::vector<std::string> installedskins();
 
 // R in setup mode: puts the installed skin after the present one in place,
 // wrapping after the last, passing over any that does not load, redraws the

@@ -22,7 +22,8 @@ static bool bytesbefore(const std::string &a, const std::string &b)
     return strcmp(a.c_str(), b.c_str()) < 0;
 }
 
-std::vector<std::string> installedskins()
+// The installed skins: the folder names under skins/, in byte order.
+static std::vector<std::string> installedskins()
 {
     std::vector<std::string> names;
     DIR *dir = opendir("skins");

@@ -137,6 +137,25 @@ TEST(SkinSwitch, RInSetupModeShowsTheNextSkinThatLoads)
     }
 }
 
+// A game that ended on a line leaves the line on the setup screen; the new
+// skin draws it too.  Row 0-1-2 runs through y 55, over the piece on
+// square 0 (red at 100..119, 40..59).
+TEST(SkinSwitch, TheWinLineOfTheLastGameIsDrawnAgain)
+{
+    setup();
+    makeskin({"a", true, {200, 30, 30, 0}});
+    makeskin({"b", true, {30, 200, 30, 0}});
+    startwith("a");
+    const int board[9] = {-1, -1, -1, 0, 0, 1, 1, 1, 1};
+    for (int i = 0; i < 9; i++)
+        whatswhere[i] = board[i];
+    pressR();
+    ASSERT_EQ(loadedskin, "b");
+    EXPECT_TRUE(samecolour(pixel(screen, 110, 55), 255, 255, 255)) << "no win line";
+    EXPECT_TRUE(samecolour(pixel(screen, 110, 45), 200, 0, 0)) << "no piece";
+    EXPECT_TRUE(samecolour(pixel(screen, 110, 95), 0, 0, 200)) << "no piece";
+}
+
 // A skin that fails late leaves nothing of itself: it loads all its images
 // before it is refused, and a screen drawn afterwards shows none of them.
 TEST(SkinSwitch, AFailedSkinLeavesNothingBehind)

@@ -1,6 +1,7 @@
 // skins.cpp -- which skin the game shows: the choice at start, R's next skin and the choice kept between runs
 #include "app/app.h"
 
+#include "game/game.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "skin/skin.h"
@@ -109,13 +110,23 @@ void chooseskin(int argc, char **argv, const char *defaultskin)
     defaultskinfailed();
 }
 
+// The whole screen in the new skin, the win line of a game just ended
+// included, in one flip.
+static void drawagain()
+{
+    redrawscreen();
+    drawwinline();
+    if (SDL_Flip(screen) == -1)
+        printf("Error flipping the screen after changing the skin\n");
+}
+
 // The skin in place can no longer be loaded: start over as the game
 // starts, with the default skin and then the failure screens.
 static void startover(const std::string &lost)
 {
     printf("The skin %s no longer loads; trying the default skin\n", lost.c_str());
     if (replaceskin("default")) {
-        redrawscreen();
+        drawagain();
         return;
     }
     if (lost == "default") {
@@ -139,12 +150,12 @@ void nextskin()
         if (name == current || !replaceskin(name.c_str()))
             continue;
         keepskin(name);
-        redrawscreen();
+        drawagain();
         return;
     }
     // Loading the present skin again finds out whether it still can be.
     if (replaceskin(current.c_str())) {
-        redrawscreen();
+        drawagain();
         return;
     }
     startover(current);

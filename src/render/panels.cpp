@@ -69,8 +69,6 @@ void redrawscreen()
     drawboard();
     updatescore(false);
     showplayers(false);
-    if (SDL_Flip(screen) == -1)
-        printf("Error flipping the screen after changing the skin\n");
 }
 
 void showplayers(bool flip)

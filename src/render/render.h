@@ -51,7 +51,7 @@ void clearscreen();
 
 // Draws the whole screen again from the skin in place, as it stands:
 // background, the pieces on the board, the score figures and the player
-// panel; then flips.
+// panel; without a flip.
 void redrawscreen();
 
 // Redraws the player panel, the side to move highlighted; flips when flip is

@@ -106,6 +106,9 @@ if run "$out" chalk; then
 fi
 [ "$(cat "$HOME/.config/noughts/skin.txt" 2>/dev/null)" = mine ] || fail "the choice was not kept in ~/.config/noughts/skin.txt"
 
+# The folder is laid out again at every start: a user's skin taken away
+# gives the shipped one of its name back.
+rm -r "$userskins/chalk"
 out="$WORK/second.out"
 if run "$out"; then
     expect_order "kept choice" "$out" "Skin name:mine" "Counts matched" "Well I tried loadskin"
@@ -115,6 +118,21 @@ if run "$out"; then
     finished "$GAME"
     expect_status "second run" 0 "$STATUS" "$out"
 fi
+runfolder="$HOME/.cache/noughts/run"
+[ "$(readlink "$runfolder/skins/chalk")" = "$root/usr/share/games/noughts/skins/chalk" ] ||
+    fail "the shipped chalk did not come back: $(readlink "$runfolder/skins/chalk")"
+[ "$(readlink "$runfolder/skins/mine")" = "$userskins/mine" ] || fail "the user's skin is not linked"
+
+# No folder of the user's can be made: the game still starts, with the
+# shipped skins, after one line of the launcher's on standard error (the
+# graphics library may add a line of its own about the cache).
+out="$WORK/nocache.out"
+touch "$WORK/afile"
+XDG_CACHE_HOME="$WORK/afile" run "$out" &&
+    { keys Return; finished "$GAME"; expect_status "no run folder" 0 "$STATUS" "$out"; }
+expect_line "no run folder" "$out" "Well I tried loadskin"
+[ "$(grep -c '^noughts:' "$out.err")" = 1 ] && grep -q "^noughts: cannot lay out $WORK/afile/noughts/run" "$out.err" ||
+    { fail "no run folder: wanted one line on stderr"; cat "$out.err" >&2; }
 [ -z "$(ls -A "$elsewhere")" ] || fail "files left in the working directory: $(ls -A "$elsewhere")"
 
 finish

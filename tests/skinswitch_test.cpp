@@ -252,6 +252,10 @@ TEST(SkinSwitch, AThousandSwitchesKeepMemoryFlat)
 #ifdef NOUGHTS_SANITIZED
     // LeakSanitizer tells of a leak there, and every switch costs far more.
     const int switches = 100;
+#elif defined(NOUGHTS_EMULATED)
+    // Each switch costs some twenty times as much under an emulator; a
+    // background left behind per switch still adds tens of MB.
+    const int switches = 250;
 #else
     const int switches = 1000;
 #endif
@@ -268,7 +272,7 @@ TEST(SkinSwitch, AThousandSwitchesKeepMemoryFlat)
     printf("resident size after 100 switches %ld kB, after %d %ld kB\n", afterfirsthundred, switches, atend);
     EXPECT_EQ(loadedskin, switches % 2 ? "b" : "a");
 #ifndef NOUGHTS_SANITIZED
-    // One background left behind per switch would add over 100 MB.
+    // One background left behind per switch would add 150 kB a switch.
     EXPECT_LT(atend - afterfirsthundred, 2048);
 #endif
 }

@@ -9,8 +9,9 @@
 // and a failed load leaves whatever its lines wrote.
 //
 // Every variable below lives for the whole run and is written only by the
-// loader (font also by the last-resort font paths of the failure screens and
-// the draw message screen).
+// loader, and put back by replaceskin when a new skin fails (font also by
+// the last-resort font paths of the failure screens and the draw message
+// screen).
 #ifndef NOUGHTS_SKIN_H
 #define NOUGHTS_SKIN_H
 

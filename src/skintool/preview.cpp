@@ -70,6 +70,16 @@ std::string visible(const std::string &text)
     return out;
 }
 
+// A path the loader names, as the user knows it: the loader reads the
+// skin as skins/NAME/ of its working directory, wherever it really is.
+std::string whereis(const std::string &path)
+{
+    std::string asread = "skins/" + skinname + "/";
+    if (path.compare(0, asread.size(), asread) != 0)
+        return path;
+    return skinfolder + "/" + path.substr(asread.size());
+}
+
 // One loader line in the form of a compiler's diagnostic, so that editors
 // can jump to it.
 void diagnostic(const char *severity, const LoaderLine &problem)
@@ -82,7 +92,7 @@ void diagnostic(const char *severity, const LoaderLine &problem)
         fprintf(stderr, "%s: %s: %s\n", configpath().c_str(), severity, problem.message.c_str());
     }
     if (!problem.file.empty())
-        fprintf(stderr, "note: the file is %s\n", problem.file.c_str());
+        fprintf(stderr, "note: the file is %s\n", whereis(problem.file).c_str());
 }
 
 // The last name of a path, a trailing '/' or not: the skin's name when a

@@ -275,6 +275,12 @@ expect_status "$what" 0 "$STATUS" "$ERR"
 [ "$(cd "$elsewhere/pictures" 2>/dev/null && ls)" = "$expected_files" ] || fail "$what: not every picture written"
 [ "$(ls "$elsewhere")" = "$(printf 'mine\npictures')" ] || fail "$what: files left beside it: $(ls "$elsewhere")"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "$what: left $(ls -A "$TMPDIR") in TMPDIR"
+# A failure there names the files where they are.
+sed -i 's/^b sprites=.*/b sprites=missing.png/' "$elsewhere/mine/config.txt"
+preview "$elsewhere" ./mine pictures
+expect_status "$what, broken" 1 "$STATUS" "$ERR"
+expect_line "$what, broken" "$ERR" "note: the file is ./mine/missing.png"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "$what, broken: left $(ls -A "$TMPDIR") in TMPDIR"
 unset TMPDIR
 
 # No font opens at all: the game's loader ends the program, and the tool

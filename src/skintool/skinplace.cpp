@@ -108,13 +108,13 @@ std::string searchorder()
 namespace {
 
 std::string stagedir;  // the temporary folder while a skin is staged
-std::string cameFrom;  // the working directory before it
+std::string camefrom;  // the working directory before it
 
 void removestage()
 {
     if (stagedir.empty())
         return;
-    if (chdir(cameFrom.c_str()) != 0) {
+    if (chdir(camefrom.c_str()) != 0) {
         // Removing by absolute path needs no particular working directory.
     }
     std::error_code ignored;
@@ -132,7 +132,7 @@ bool stageskin(const std::string &dir, const std::string &name, std::string &why
     std::string quib = lastresortfont();
     if (!quib.empty())
         quib = std::filesystem::absolute(quib, error).string();
-    cameFrom = std::filesystem::current_path(error).string();
+    camefrom = std::filesystem::current_path(error).string();
     const char *tmp = getenv("TMPDIR");
     std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/noughts-skin.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());

@@ -25,6 +25,8 @@ set(launcher_permissions
 # tools/run.sh's launcher, beside the flat layout in build/dist.
 set(NOUGHTS_LAUNCH_BIN dist/noughts)
 set(NOUGHTS_LAUNCH_DATA dist)
+# Run from the repository, the game reads build/dist's skins alone.
+set(NOUGHTS_LAUNCH_USERSKINS OFF)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${PROJECT_BINARY_DIR}/noughts-run @ONLY
   FILE_PERMISSIONS ${launcher_permissions})
 
@@ -32,6 +34,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${PROJECT_BINARY_DIR}/nough
 # its data.
 set(NOUGHTS_LAUNCH_BIN ../lib/games/noughts/noughts)
 set(NOUGHTS_LAUNCH_DATA ../share/games/noughts)
+# Installed, it finds skins of the user's own as well.
+set(NOUGHTS_LAUNCH_USERSKINS ON)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${desktop_dir}/noughts @ONLY
   FILE_PERMISSIONS ${launcher_permissions})
 
@@ -51,6 +55,9 @@ set(data share/games/noughts)
 install(TARGETS noughts DESTINATION lib/games/noughts COMPONENT deb EXCLUDE_FROM_ALL)
 if(TARGET noughts-skin)
   install(TARGETS noughts-skin DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+  # The packaged tool finds the shipped skins from /usr/games, as the
+  # launcher finds them.
+  target_compile_definitions(noughts-skin PRIVATE NOUGHTS_TOOL_DATA="${NOUGHTS_LAUNCH_DATA}")
 endif()
 install(PROGRAMS ${desktop_dir}/noughts DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
 # Debian ships programs stripped as dh_strip strips them: no debug

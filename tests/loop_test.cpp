@@ -386,12 +386,15 @@ TEST_F(Loop, YZeroesTheTalliesOnScreenMidGame)
 
 TEST_F(Loop, ButtonsWithoutAMeaningPrintTheirNumber)
 {
+    // R (11) changes the skin in setup mode and has a line only in a game.
     const int buttons[] = {1, 3, 5, 7, 9, 11, 16, 17, 19, 20, 200, 255};
     for (bool play : {false, true}) {
         SCOPED_TRACE(play ? "play mode" : "setup mode");
         happening = play;
         std::string expect;
         for (int b : buttons) {
+            if (b == 11 && !play)
+                continue;
             pushpress(b);
             expect += "The " + std::to_string(b) + " key was pressed!\n-----------\n";
         }

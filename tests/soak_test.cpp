@@ -38,18 +38,6 @@ void pressstart(Uint32)
     pushpress(8);
 }
 
-long residentkb()
-{
-    long pages = 0, resident = 0;
-    FILE *f = fopen("/proc/self/statm", "r");
-    if (f) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 bool boardempty()
 {
     for (int cell : whatswhere)
@@ -83,29 +71,6 @@ int playgames(int count)
     }
     return lowest;
 }
-
-// The game reports every move on stdout; thousands of games of it would
-// drown the test's own report.
-class QuietStdout {
-public:
-    QuietStdout()
-    {
-        fflush(stdout);
-        saved = dup(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout()
-    {
-        fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
 
 }  // namespace
 

@@ -34,4 +34,21 @@ void waitforstart(const char *each);
 // Exits with status.
 void failurescreen(const char *const lines[], const SDL_Rect positions[], int count, int status);
 
+// The two failure screens of a game left with no skin: a named skin and
+// the default one both failed (status 7), or the default one alone (8).
+void requestedskinfailed();
+void defaultskinfailed();
+
+// Loads the skin to start with: the one named on the command line (argc 2),
+// then the one kept from an earlier run, then "default"; shows a failure
+// screen when none loads.
+void chooseskin(int argc, char **argv, const char *defaultskin);
+
+// R in setup mode: puts the installed skin after the present one in place,
+// wrapping after the last, passing over any that does not load, redraws the
+// whole screen in it and keeps its name for the next run.  When no other
+// skin loads the present one stays; when that one no longer loads either,
+// the default skin is tried and then the failure screen shown, as at start.
+void nextskin();
+
 #endif

@@ -47,3 +47,18 @@ void failurescreen(const char *const lines[], const SDL_Rect positions[], int co
     waitforstart("Exiting as we couldn't load the default skin\n");
     exit(status);
 }
+
+void requestedskinfailed()
+{
+    static const char *const lines[] = {
+        "Unable to load the requested skin.", "Also unable to load default skin.", "Press Start to exit."};
+    static const SDL_Rect at[] = {{5, 5, 0, 0}, {5, 45, 0, 0}, {5, 85, 0, 0}};
+    failurescreen(lines, at, 3, 7);
+}
+
+void defaultskinfailed()
+{
+    static const char *const lines[] = {"Unable to load the default skin.", "Press Start to exit"};
+    static const SDL_Rect at[] = {{0, 0, 0, 0}, {0, 40, 0, 0}};
+    failurescreen(lines, at, 2, 8);
+}

@@ -79,6 +79,12 @@ static void dispatch(int button, bool &quit)
         quit = true;
         break;
     case 10: continuousplay(); break;
+    case 11:
+        if (happening)
+            printf("The %d key was pressed!\n-----------\n", button);
+        else
+            nextskin();
+        break;
     case 12:
         if (!happening)
             startgame();

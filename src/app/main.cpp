@@ -53,40 +53,6 @@ static void startsdl()
     SDL_WM_SetCaption("Noughts and Crosses", NULL);
 }
 
-static void requestedskinfailed()
-{
-    static const char *const lines[] = {
-        "Unable to load the requested skin.", "Also unable to load default skin.", "Press Start to exit."};
-    static const SDL_Rect at[] = {{5, 5, 0, 0}, {5, 45, 0, 0}, {5, 85, 0, 0}};
-    failurescreen(lines, at, 3, 7);
-}
-
-static void defaultskinfailed()
-{
-    static const char *const lines[] = {"Unable to load the default skin.", "Press Start to exit"};
-    static const SDL_Rect at[] = {{0, 0, 0, 0}, {0, 40, 0, 0}};
-    failurescreen(lines, at, 2, 8);
-}
-
-// The named skin, else the default one, else a failure screen.
-static void chooseskin(int argc, char **argv, const char *defaultskin)
-{
-    if (argc == 2) {
-        printf("About to try loadskin\n");
-        if (loadskin(argv[1]))
-            return;
-        printf("\n\nFailed to Load skin\n\n");
-        if (loadskin(defaultskin))
-            return;
-        printf("Couldn't load the request skin, unable to load default either\n");
-        requestedskinfailed();
-    }
-    if (loadskin(defaultskin))
-        return;
-    printf("No skin provided and couldn't load the default skin");
-    defaultskinfailed();
-}
-
 int main(int argc, char **argv)
 {
     // Line by line, so that a log of a run that dies still says how far it got.

@@ -43,9 +43,9 @@ static SDL_Rect lineposition(const Line &line)
     return at;
 }
 
-static void drawline(const Line &line)
+// The line's image onto the screen, without a flip.
+static void drawlineimage(const Line &line)
 {
-    presentcursor(currentsqr, true);
     SDL_Rect at = lineposition(line);
     SDL_Surface *image = NULL;
     if (line.kind == HORIZONTAL)
@@ -55,11 +55,27 @@ static void drawline(const Line &line)
     else
         image = load_image(line.kind == FALLING ? diag2.c_str() : diag1.c_str());
     apply_surface(at.x, at.y, image, screen, NULL);
-    if (SDL_Flip(screen) == -1)
-        printf("Error flipping the screen in the checkwin function\n");
     // The diagonal images are read for each drawing and never kept.
     if (line.kind == FALLING || line.kind == RISING)
         SDL_FreeSurface(image);
+}
+
+static void drawline(const Line &line)
+{
+    presentcursor(currentsqr, true);
+    drawlineimage(line);
+    if (SDL_Flip(screen) == -1)
+        printf("Error flipping the screen in the checkwin function\n");
+}
+
+void drawwinline()
+{
+    const Line *last = NULL;
+    for (int i = 0; i < 8; i++)
+        if (complete(lines[i]))
+            last = &lines[i];
+    if (last)
+        drawlineimage(*last);
 }
 
 bool checkwin()

@@ -43,4 +43,8 @@ void startgame();
 // line of the last one, and returns true when the game is over.
 bool checkwin();
 
+// Draws the win line of the last completed line on the board again,
+// without a flip; draws nothing when no line is complete.
+void drawwinline();
+
 #endif

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
+
 // The pad button a key stands for, or -1 for a key that stands for none.  The
 // build chooses the table: a desktop keyboard's (keymap_desktop.cpp) or that
 // of the OpenDingux handhelds, whose buttons arrive as keys
@@ -68,6 +71,26 @@ int waitpad(SDL_Event *event);
 // skin could hold the game up for ever.  True for anything else, a missing
 // file included, whose open then fails in the ordinary way.
 bool safetoopen(const char *path);
+
+// The folder the game keeps its settings in, ending in '/':
+// $XDG_CONFIG_HOME/noughts/ when XDG_CONFIG_HOME holds an absolute path,
+// else $HOME/.config/noughts/ when HOME does; empty when neither, and then
+// nothing is kept.  A port's launcher points XDG_CONFIG_HOME at a folder
+// of its own.
+std::string settingsfolder();
+
+// Reads the settings file name, at most limit bytes of it, into text.
+// Returns 1 when it was read, 0 when there is nothing to read (no settings
+// folder, no such file), and -1 when it is there but cannot be read (no
+// ordinary file, no permission, a read error); why then says what.
+int readsetting(const char *name, std::string &text, size_t limit, std::string &why);
+
+// Writes the settings file name whole or not at all: a new file beside it,
+// then renamed over it, so that neither a crash nor a link planted under
+// its name can leave half a file or write through the link.  Makes the
+// settings folder when missing (its parent 0700 as XDG asks, itself 0755).
+// False, with why saying what, when it cannot.
+bool writesetting(const char *name, const std::string &text, std::string &why);
 
 // Changes to the menu's directory and replaces the process with the menu
 // program.  Returns only when the menu cannot be run, or at once when the

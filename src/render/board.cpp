@@ -30,7 +30,8 @@ static SDL_Rect *piececlip(int cell)
     return NULL;
 }
 
-void presentcursor(int square, bool erase)
+// One square onto the screen, without a flip.
+static void drawsquare(int square, bool erase)
 {
     SDL_Surface *tile = tempsurface(squares[0].w, squares[0].h, "");
     int cell = whatswhere[square];
@@ -45,9 +46,20 @@ void presentcursor(int square, bool erase)
     if (piece)
         apply_surface(0, 0, sprites, tile, piece);
     apply_surface(squares[square].x, squares[square].y, tile, screen, NULL);
+    SDL_FreeSurface(tile);
+}
+
+void presentcursor(int square, bool erase)
+{
+    drawsquare(square, erase);
     if (SDL_Flip(screen) == -1)
         printf("Error flipping the screen with the cursor\n");
-    SDL_FreeSurface(tile);
+}
+
+void drawboard()
+{
+    for (int square = 0; square < 9; square++)
+        drawsquare(square, true);
 }
 
 void movecursor(int direction)

@@ -62,6 +62,15 @@ void clearscreen()
     SDL_Flip(screen);
 }
 
+void redrawscreen()
+{
+    SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, Uint8(bred), Uint8(bgreen), Uint8(bblue)));
+    apply_surface(0, 0, background, screen, NULL);
+    drawboard();
+    updatescore(false);
+    showplayers(false);
+}
+
 void showplayers(bool flip)
 {
     SDL_Surface *highlight = tempsurface(playerclip[0].w, playerclip[0].h, ", when making player type bg");

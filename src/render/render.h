@@ -31,6 +31,9 @@ void fillcangoto();
 // set, otherwise highlighted (green when empty, red under a piece).
 void presentcursor(int square, bool erase);
 
+// Draws every square plain, with its piece, without a flip.
+void drawboard();
+
 // Moves the cursor one step (0 up, 1 right, 2 down, 3 left), redrawing the
 // square it leaves and the square it reaches.
 void movecursor(int direction);
@@ -45,6 +48,11 @@ bool restoresscores(const SDL_Rect &xblock, const SDL_Rect &oblock);
 
 // Empties the board and repaints the whole screen with the score figures.
 void clearscreen();
+
+// Draws the whole screen again from the skin in place, as it stands:
+// background, the pieces on the board, the score figures and the player
+// panel; without a flip.
+void redrawscreen();
 
 // Redraws the player panel, the side to move highlighted; flips when flip is
 // set (a failed flip ends the program with status 1).

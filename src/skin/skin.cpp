@@ -29,6 +29,7 @@ SDL_Rect squares[9];
 SDL_Rect playerclip[5];
 
 TTF_Font *font;
+std::string loadedskin;
 
 // A skin name this long still fits "skins/NAME/config.txt" in the 255 bytes
 // that skins have always been allowed.
@@ -320,11 +321,16 @@ void ensurefont()
     }
 }
 
+bool skinnamefits(const std::string &name)
+{
+    return name.size() <= longestskinname;
+}
+
 bool loadskin(const char *name)
 {
     printf("ENTERED loadskin\n");
     printf("Skin name:%s\n", name);
-    if (strlen(name) > longestskinname) {
+    if (!skinnamefits(name)) {
         printf("Skin and path to long for variable\n");
         return false;
     }
@@ -376,5 +382,6 @@ bool loadskin(const char *name)
     printf("Counts matched\n");
     derivesizes();
     openfont();
+    loadedskin = name;
     return true;
 }

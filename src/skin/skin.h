@@ -9,8 +9,9 @@
 // and a failed load leaves whatever its lines wrote.
 //
 // Every variable below lives for the whole run and is written only by the
-// loader (font also by the last-resort font paths of the failure screens and
-// the draw message screen).
+// loader, and put back by replaceskin when a new skin fails (font also by
+// the last-resort font paths of the failure screens and the draw message
+// screen).
 #ifndef NOUGHTS_SKIN_H
 #define NOUGHTS_SKIN_H
 
@@ -44,12 +45,25 @@ extern SDL_Rect squares[9];     // top-left corner of each square; only squares[
 extern SDL_Rect playerclip[5];  // [0..2] labels of player types 0..2 in players; [3], [4] the two panel slots
 
 extern TTF_Font *font;          // the font of all text
+extern std::string loadedskin;    // the name the last successful load was given; empty before one
+
+// Whether a skin name is short enough for the loader (longestskinname); the
+// loader refuses a longer one with "Skin and path to long for variable".
+bool skinnamefits(const std::string &name);
 
 // Loads the skin skins/NAME.  Prints its progress on stdout.  Returns true
 // when exactly 25 lines were accepted and a font is open.  Falls back to
 // quib.ttf at 18 points when the skin's font will not open, and ends the
 // program with status 1 when that will not open either.
 bool loadskin(const char *name);
+
+// Loads the skin skins/NAME with loadskin into a fresh skin state, as the
+// first load of a run sees it, and puts it in place only when it loaded
+// whole: the skin that was in place is then released, images and font.
+// Otherwise that skin stays exactly as it was and whatever the failed load
+// made is released, so the screen never mixes two skins.  Returns whether
+// the new skin is in place.
+bool replaceskin(const char *name);
 
 // The longest skin name loadskin takes (237 characters).
 extern const size_t longestskinname;

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "skintool/checkskin.h"
+#include "skintool/skinplace.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -118,8 +119,7 @@ bool openconfig(Skin &skin, FILE *&f)
     struct stat st;
     if (stat(skin.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         Problem &p = report(skin, 0, 0, true, "there is no skin folder " + quoted(skin.label));
-        p.notes.push_back("a NAME is looked up in skins/ of the working directory: run this from the game's "
-                          "folder, or give the skin's path with a '/'");
+        p.notes.push_back(searchorder() + "; or give the skin's path with a '/'");
         return false;
     }
     const std::string opens = "the game prints \"Unable to open '" + skin.config + "'\"";
@@ -234,7 +234,7 @@ Skin skinfor(const std::string &arg)
 {
     Skin skin;
     if (arg.find('/') == std::string::npos) {
-        skin.label = "skins/" + arg;
+        skin.label = findskin(arg);
         skin.name = arg;
     } else {
         skin.label = arg;

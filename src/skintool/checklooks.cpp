@@ -2,6 +2,7 @@
 // scores and labels land on the screen and in their images, and its font
 
 #include "skintool/checkskin.h"
+#include "skintool/skinplace.h"
 
 #include "render/render.h"
 
@@ -237,13 +238,15 @@ void checkfont(Skin &skin)
                                     " points: it will use quib.ttf at 18 points instead");
             p.notes.push_back(gameprints("In the Default font part, opps\n"));
             p.notes.push_back("name a TrueType (.ttf) or OpenType font file");
-            if (!skinfileopens("quib.ttf"))
+            if (lastresortfont().empty())
                 p.notes.push_back("there is no quib.ttf here either: the game would end with \"Unable to load a "
                                   "font at all\"");
         }
     }
-    if (!font && skinfileopens("quib.ttf")) {
-        font = TTF_OpenFont("quib.ttf", 18);
+    // The game has quib.ttf beside it; so has the tool, run from any folder.
+    std::string quib = lastresortfont();
+    if (!font && !quib.empty()) {
+        font = TTF_OpenFont(quib.c_str(), 18);
         name = "quib.ttf";
         size = 18;
     }

@@ -10,10 +10,12 @@ static void usage(FILE *out)
 {
     fprintf(out,
             "usage: noughts-skin check [--strict] NAME|DIR...\n"
-            "       noughts-skin preview NAME OUTDIR\n"
+            "       noughts-skin preview NAME|DIR OUTDIR\n"
             "\n"
-            "Run it from the game's folder, as the game is: a NAME is looked up\n"
-            "in skins/, a DIR (a path with a '/') is taken as it stands.\n"
+            "Works from any folder.  A NAME is looked for in skins/ of the working\n"
+            "directory, then in $XDG_DATA_HOME/noughts/skins (else\n"
+            "~/.local/share/noughts/skins), then among the skins shipped with the\n"
+            "game; a DIR (a path with a '/', such as ./myskin) is taken as it stands.\n"
             "\n"
             "  check    report every mistake in each skin's config.txt and files;\n"
             "           exit 0 when clean or warnings only, 1 on errors,\n"

@@ -8,6 +8,7 @@
 #include "skintool/preview_capture.h"
 #include "skintool/preview_picture.h"
 #include "skintool/preview_scenes.h"
+#include "skintool/skinplace.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -29,20 +30,25 @@ namespace fs = std::filesystem;
 namespace {
 
 const char usagetext[] =
-    "usage: noughts-skin preview NAME OUTDIR\n"
+    "usage: noughts-skin preview NAME|DIR OUTDIR\n"
     "\n"
-    "Loads the skin skins/NAME as the game does (run it from the game's folder)\n"
-    "and draws its screens with the game's own code, with no display, into PNG\n"
-    "files in OUTDIR, which is made when missing.  A skin the game would not\n"
-    "load is not drawn: the loader's first failure is named and the exit status\n"
-    "is 1.\n";
+    "Loads the skin as the game does and draws its screens with the game's\n"
+    "own code, with no display, into PNG files in OUTDIR, which is made when\n"
+    "missing.  A skin the game would not load is not drawn: the loader's first\n"
+    "failure is named and the exit status is 1.\n"
+    "\n"
+    "A NAME is looked for in skins/ of the working directory, then in\n"
+    "$XDG_DATA_HOME/noughts/skins (else ~/.local/share/noughts/skins), then\n"
+    "among the skins shipped with the game; a DIR (a path with a '/', such\n"
+    "as ./myskin) is taken as it stands.\n";
 
-std::string skinname;   // as given on the command line
+std::string skinname;   // the name the loader is given
+std::string skinfolder; // where the skin is, as the user knows it
 bool drawing = false;   // past the load: a fatal end comes from the drawing code
 
 std::string configpath()
 {
-    return "skins/" + skinname + "/config.txt";
+    return skinfolder + "/config.txt";
 }
 
 // A line of config.txt as the loader echoed it, with control characters
@@ -64,6 +70,16 @@ std::string visible(const std::string &text)
     return out;
 }
 
+// A path the loader names, as the user knows it: the loader reads the
+// skin as skins/NAME/ of its working directory, wherever it really is.
+std::string whereis(const std::string &path)
+{
+    std::string asread = "skins/" + skinname + "/";
+    if (path.compare(0, asread.size(), asread) != 0)
+        return path;
+    return skinfolder + "/" + path.substr(asread.size());
+}
+
 // One loader line in the form of a compiler's diagnostic, so that editors
 // can jump to it.
 void diagnostic(const char *severity, const LoaderLine &problem)
@@ -76,7 +92,7 @@ void diagnostic(const char *severity, const LoaderLine &problem)
         fprintf(stderr, "%s: %s: %s\n", configpath().c_str(), severity, problem.message.c_str());
     }
     if (!problem.file.empty())
-        fprintf(stderr, "note: the file is %s\n", problem.file.c_str());
+        fprintf(stderr, "note: the file is %s\n", whereis(problem.file).c_str());
 }
 
 // The last name of a path, a trailing '/' or not: the skin's name when a
@@ -95,13 +111,8 @@ void hint(const LoaderLine &problem, const std::string &captured)
         fprintf(stderr, "note: %d line(s) were accepted, and the game needs exactly %d: every key a to z but q,\n"
                         "      each once; %s\n",
                 count, total, count < total ? "a key is missing" : "a key appears more than once");
-    } else if (problem.message.compare(0, 15, "Unable to open ") == 0 && skinname.find('/') != std::string::npos) {
-        fprintf(stderr, "note: the game takes a skin's name, not a path: run noughts-skin from the folder\n"
-                        "      that holds skins/ and give the name, as in 'preview %s OUTDIR'\n",
-                lastname(skinname).c_str());
     } else if (problem.message.compare(0, 15, "Unable to open ") == 0) {
-        fprintf(stderr, "note: skins are looked up in skins/ of the working directory: run noughts-skin\n"
-                        "      from the game's folder, and check the skin's name\n");
+        fprintf(stderr, "note: %s; check the skin's name\n", searchorder().c_str());
     } else if (problem.message == "Skin and path to long for variable") {
         fprintf(stderr, "note: a skin's name may be at most %zu characters long\n", longestskinname);
     } else if (problem.message == "In the Default font part, opps") {
@@ -300,11 +311,21 @@ int previewcommand(int argc, char **argv)
         fputs(usagetext, stderr);
         return 64;
     }
-    skinname = argv[0];
+    skinfolder = findskin(argv[0]);
+    skinname = lastname(skinfolder);
     fs::path outdir = argv[1];
     std::string why;
     if (!outdirusable(outdir, why)) {
         fprintf(stderr, "noughts-skin: error: cannot write the pictures to %s: %s\n", outdir.c_str(), why.c_str());
+        return 1;
+    }
+    // The loader reads skins/NAME of the working directory: a skin found
+    // anywhere else is shown to it there, and the pictures still go where
+    // OUTDIR named.
+    std::error_code error;
+    fs::path writeto = fs::absolute(outdir, error);
+    if (skinfolder != "skins/" + skinname && !stageskin(skinfolder, skinname, why)) {
+        fprintf(stderr, "noughts-skin: error: %s\n", why.c_str());
         return 1;
     }
     if (!startvideo())
@@ -312,11 +333,12 @@ int previewcommand(int argc, char **argv)
     bool ok = loadquietly();
     if (ok) {
         std::vector<std::pair<std::string, Picture>> pictures = drawquietly();
-        ok = !pictures.empty() && writeall(outdir, pictures);
+        ok = !pictures.empty() && writeall(writeto, pictures);
         if (ok)
             printf("noughts-skin: %zu pictures of skin '%s' in %s\n", pictures.size(), skinname.c_str(),
                    outdir.c_str());
     }
     stopvideo();
+    unstageskin();
     return ok ? 0 : 1;
 }

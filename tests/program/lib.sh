@@ -35,6 +35,10 @@ RUN_TIMEOUT=${RUN_TIMEOUT:-30}
 WAIT_SECS=${WAIT_SECS:-15}
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-program.XXXXXX")
+# The game keeps the skin chosen last in the settings folder, and the
+# desktop finds skins of the user's own: neither the developer's nor a
+# test's may reach the other.
+export XDG_CONFIG_HOME="$WORK/xdg-config" XDG_DATA_HOME="$WORK/xdg-data" XDG_CACHE_HOME="$WORK/xdg-cache"
 FAILURES=0
 PIDS=()
 GAME=

@@ -257,11 +257,31 @@ preview "$dir" nokey pictures
 grep -q "note: 24 line(s) were accepted, and the game needs exactly 25" "$ERR" ||
     { fail "missing key: the count is not explained"; show "$ERR"; }
 
-# A path where the name belongs: the loader cannot open it, and the note
-# names the skin to give instead.
+# A skin's folder given as a path is taken as it stands, from any folder,
+# one the game would not load included.
 preview "$dir" skins/nokey/ pictures
-expect_status "a path for a name" 1 "$STATUS" "$ERR"
-grep -q "give the name, as in 'preview nokey OUTDIR'" "$ERR" || { fail "a path for a name: no note of the name"; show "$ERR"; }
+expect_status "a path to a skin that does not load" 1 "$STATUS" "$ERR"
+expect_line "a path to a skin that does not load" "$ERR" "skins/nokey/config.txt: error: Counts didn't match"
+elsewhere="$WORK/elsewhere"
+mkdir -p "$elsewhere"
+tinyskin "$elsewhere" mine
+mv "$elsewhere/skins/mine" "$elsewhere/mine"
+rmdir "$elsewhere/skins"
+export TMPDIR="$WORK/tmp"
+mkdir -p "$TMPDIR"
+preview "$elsewhere" ./mine pictures
+what="a path to a skin outside skins/"
+expect_status "$what" 0 "$STATUS" "$ERR"
+[ "$(cd "$elsewhere/pictures" 2>/dev/null && ls)" = "$expected_files" ] || fail "$what: not every picture written"
+[ "$(ls "$elsewhere")" = "$(printf 'mine\npictures')" ] || fail "$what: files left beside it: $(ls "$elsewhere")"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "$what: left $(ls -A "$TMPDIR") in TMPDIR"
+# A failure there names the files where they are.
+sed -i 's/^b sprites=.*/b sprites=missing.png/' "$elsewhere/mine/config.txt"
+preview "$elsewhere" ./mine pictures
+expect_status "$what, broken" 1 "$STATUS" "$ERR"
+expect_line "$what, broken" "$ERR" "note: the file is ./mine/missing.png"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "$what, broken: left $(ls -A "$TMPDIR") in TMPDIR"
+unset TMPDIR
 
 # No font opens at all: the game's loader ends the program, and the tool
 # still names the reason and draws nothing.
@@ -291,10 +311,10 @@ tinyskin "$dir" tiny
 touch "$dir/afile"
 # arguments | status | a line on stderr (or stdout for help)
 cmdlines=(
-    "|64|usage: noughts-skin preview NAME OUTDIR"
-    "tiny|64|usage: noughts-skin preview NAME OUTDIR"
-    "tiny out extra|64|usage: noughts-skin preview NAME OUTDIR"
-    "--help|0|usage: noughts-skin preview NAME OUTDIR"
+    "|64|usage: noughts-skin preview NAME|DIR OUTDIR"
+    "tiny|64|usage: noughts-skin preview NAME|DIR OUTDIR"
+    "tiny out extra|64|usage: noughts-skin preview NAME|DIR OUTDIR"
+    "--help|0|usage: noughts-skin preview NAME|DIR OUTDIR"
     "tiny afile|1|noughts-skin: error: cannot write the pictures to afile: it exists and is not a directory"
     "tiny nosuchdir/out|1|noughts-skin: error: cannot write the pictures to nosuchdir/out: its parent directory nosuchdir does not exist"
 )

@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -79,6 +80,9 @@ std::string scratchdir()
         throw std::runtime_error("chdir failed");
     copyfile(std::string(NOUGHTS_SOURCE_DIR) + "/quib.ttf", "quib.ttf");
     makedirs("skins");
+    // A kept skin of the developer's own must never reach a test, nor a
+    // test's choice the developer's settings.
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     return dir;
 }
 
@@ -242,4 +246,32 @@ Load load(const std::string &name)
 bool has(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
+}
+
+long residentkb()
+{
+    long pages = 0, resident = 0;
+    FILE *f = fopen("/proc/self/statm", "r");
+    if (f) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+QuietStdout::QuietStdout()
+{
+    fflush(stdout);
+    saved = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+}
+
+QuietStdout::~QuietStdout()
+{
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
 }

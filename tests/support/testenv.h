@@ -13,7 +13,8 @@ void startvideo();
 
 // A fresh scratch directory (removed by nobody; each test runs in its own
 // process and the directories are small) made the working directory, with
-// quib.ttf copied in and an empty skins/ folder.  Returns its path.
+// quib.ttf copied in and an empty skins/ folder, and XDG_CONFIG_HOME
+// pointed at its config/ (not made).  Returns its path.
 std::string scratchdir();
 
 // Writes a w by h BMP image of one colour at path (relative to the working
@@ -68,5 +69,19 @@ SDL_Event keyevent(Uint8 type, SDLKey key);
 void pushpress(int button);
 void pushrelease(int button);
 void pushquit();
+
+// The resident size of this process in kB, as /proc gives it; what the
+// long runs measure to tell a leak.
+long residentkb();
+
+// Sends stdout to /dev/null while it lives: long runs print far too much.
+class QuietStdout {
+public:
+    QuietStdout();
+    ~QuietStdout();
+
+private:
+    int saved;
+};
 
 #endif

@@ -1,0 +1,163 @@
+// skinplace.cpp -- where noughts-skin finds a skin it is given by name
+#include "skintool/skinplace.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool isdir(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isfile(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string userskins()
+{
+    const char *xdg = getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/noughts/skins";
+    const char *home = getenv("HOME");
+    if (home && home[0] != '\0')
+        return std::string(home) + "/.local/share/noughts/skins";
+    return "";
+}
+
+std::string tooldir()
+{
+    std::vector<char> buffer(4096);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0)
+        return "";
+    std::string exe(buffer.data(), size_t(n));
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// The game's data folders beside the tool: the flat layout keeps skins/
+// and quib.ttf in the tool's own folder, the package in its data folder.
+std::vector<std::string> datafolders()
+{
+    std::vector<std::string> folders;
+    std::string here = tooldir();
+    if (here.empty())
+        return folders;
+    folders.push_back(here);
+#ifdef NOUGHTS_TOOL_DATA
+    folders.push_back(here + "/" NOUGHTS_TOOL_DATA);
+#endif
+    return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> skinfolders()
+{
+    std::vector<std::string> folders;
+    folders.push_back("skins");
+    std::string user = userskins();
+    if (!user.empty())
+        folders.push_back(user);
+    for (const std::string &data : datafolders())
+        folders.push_back(data + "/skins");
+    return folders;
+}
+
+std::string findskin(const std::string &arg)
+{
+    if (arg.find('/') != std::string::npos) {
+        std::string dir = arg;
+        while (dir.size() > 1 && dir[dir.size() - 1] == '/')
+            dir.erase(dir.size() - 1);
+        return dir;
+    }
+    for (const std::string &folder : skinfolders())
+        if (isdir(folder + "/" + arg))
+            return folder + "/" + arg;
+    return "skins/" + arg;
+}
+
+std::string lastresortfont()
+{
+    if (isfile("quib.ttf"))
+        return "quib.ttf";
+    for (const std::string &data : datafolders())
+        if (isfile(data + "/quib.ttf"))
+            return data + "/quib.ttf";
+    return "";
+}
+
+std::string searchorder()
+{
+    return "a NAME is looked for in skins/ of the working directory, then in "
+           "$XDG_DATA_HOME/noughts/skins (else ~/.local/share/noughts/skins), then among the "
+           "skins shipped with the game";
+}
+
+namespace {
+
+std::string stagedir;  // the temporary folder while a skin is staged
+std::string camefrom;  // the working directory before it
+
+void removestage()
+{
+    if (stagedir.empty())
+        return;
+    if (chdir(camefrom.c_str()) != 0) {
+        // Removing by absolute path needs no particular working directory.
+    }
+    std::error_code ignored;
+    // Removes the links, never what they point to.
+    std::filesystem::remove_all(stagedir, ignored);
+    stagedir.clear();
+}
+
+}  // namespace
+
+bool stageskin(const std::string &dir, const std::string &name, std::string &why)
+{
+    std::error_code error;
+    std::string target = std::filesystem::absolute(dir, error).string();
+    std::string quib = lastresortfont();
+    if (!quib.empty())
+        quib = std::filesystem::absolute(quib, error).string();
+    camefrom = std::filesystem::current_path(error).string();
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/noughts-skin.XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        why = "cannot make a folder in " + pattern.substr(0, pattern.rfind('/')) + ": " + strerror(errno);
+        return false;
+    }
+    stagedir = buffer.data();
+    static bool registered = false;
+    if (!registered)
+        atexit(removestage);
+    registered = true;
+    std::string skins = stagedir + "/skins";
+    bool ok = mkdir(skins.c_str(), 0700) == 0 && symlink(target.c_str(), (skins + "/" + name).c_str()) == 0 &&
+              (quib.empty() || symlink(quib.c_str(), (stagedir + "/quib.ttf").c_str()) == 0) &&
+              chdir(stagedir.c_str()) == 0;
+    if (!ok) {
+        why = "cannot lay the skin out in " + stagedir + ": " + strerror(errno);
+        removestage();
+    }
+    return ok;
+}
+
+void unstageskin()
+{
+    removestage();
+}

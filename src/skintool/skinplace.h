@@ -1,0 +1,35 @@
+// skinplace.h -- where noughts-skin finds a skin it is given by name
+#ifndef NOUGHTS_SKINTOOL_SKINPLACE_H
+#define NOUGHTS_SKINTOOL_SKINPLACE_H
+
+#include <string>
+#include <vector>
+
+// The folders a skin NAME is looked for in, in order: skins/ of the working
+// directory, the user's own ($XDG_DATA_HOME/noughts/skins, else
+// ~/.local/share/noughts/skins), then the shipped skins beside the tool
+// (skins/ in its own folder, or the package's data folder).  Only folders
+// that can be named are listed; they need not exist.
+std::vector<std::string> skinfolders();
+
+// The folder of the skin arg: arg itself when it holds a '/', else the
+// first folder NAME of skinfolders() that is a directory, else skins/NAME.
+std::string findskin(const std::string &arg);
+
+// The last-resort font the game would have beside the skin: quib.ttf in
+// the working directory, else the shipped one; empty when there is none.
+std::string lastresortfont();
+
+// One line for --help and notes: the folders a NAME is looked for in.
+std::string searchorder();
+
+// The game's loader reads skins/NAME of the working directory.  This gives
+// it the skin in the folder dir under the name name: a fresh temporary
+// folder holding skins/NAME, a link to dir, and quib.ttf, a link to
+// lastresortfont(), becomes the working directory until the process ends
+// or unstageskin is called, and is then removed.  False, with why, when it
+// cannot be made.
+bool stageskin(const std::string &dir, const std::string &name, std::string &why);
+void unstageskin();
+
+#endif

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # An idle game must not spin: in setup mode and on a human's turn it waits
-# for the pad, using next to no processor time (at most 2 % of one core).
+# for the pad.  A spinning loop takes a whole core, or as much of one as a
+# busy machine leaves it; an idle game took 0.4 to 0.8 % here, and up to 3 %
+# while the rest of the suite ran beside it, so the line is drawn at 20 %,
+# far from both.
 . "$(dirname "$0")/lib.sh"
 
 if [ -n "${NOUGHTS_SANITIZED:-}" ]; then
@@ -23,7 +26,7 @@ findwindow || { show "$out"; fail "no game window"; finish; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$(gamepid)/stat"; }
 hz=$(getconf CLK_TCK)
 
-# measure WHAT: ten seconds of idling, at most 2 % of a core.
+# measure WHAT: ten seconds of idling, at most 20 % of a core.
 measure() {
     local before after used
     before=$(ticks)
@@ -31,7 +34,7 @@ measure() {
     after=$(ticks)
     used=$((after - before))
     echo "$1: $used of $((10 * hz)) ticks in 10 s"
-    [ $((used * 100)) -le $((2 * 10 * hz)) ] || fail "$1 used $used ticks in 10 s"
+    [ $((used * 100)) -le $((20 * 10 * hz)) ] || fail "$1 used $used ticks in 10 s"
 }
 
 sleep 1

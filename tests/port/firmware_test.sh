@@ -142,7 +142,7 @@ for entry in "${devices[@]}"; do
     IFS='|' read -r arch triplet qemu <<<"$entry"
     what="$arch on the stand-in firmware"
     fw=$root/build-sysroot/bullseye-$arch/firmware
-    rm -f "$game/log.txt" "$WORK/calls.log"
+    rm -rf "$game/log.txt" "$WORK/calls.log" "$game/conf"
     (cd "$WORK" && NOUGHTS_CONTROL_DIR="$root/tests/port/stub-portmaster" STUB_DIRECTORY="$roms" \
         STUB_LOG="$WORK/calls.log" STUB_ARCH="$arch" NOUGHTS_LAUNCHER="$qemu -L $fw" \
         exec timeout -k 5 180 "$roms/ports/Noughts and Crosses.sh" >"$WORK/$arch.out" 2>&1) &
@@ -188,6 +188,17 @@ for entry in "${devices[@]}"; do
     grep -q -x "Somehow managed to pick a used square!" "$game/log.txt" && fail "$what: a move went to a used square"
     went=$(sed -n 's/^Going to://p' "$game/log.txt" | tr '\n' ' ')
     [ "$went" = "1 4 1 0 3 0 2 " ] || fail "$what: the cursor went to '$went', wanted '1 4 1 0 3 0 2 '"
+
+    # Back in setup mode R changes to the next skin, which the launch
+    # script's conf/ folder keeps for the next start.
+    xdotool key r
+    for ((i = 0; i < 600; i++)); do
+        grep -q -x "Trying to open font:skins/chalk/DejaVuSerifCondensed-Bold.ttf" "$game/log.txt" && break
+        sleep 0.1
+    done
+    sleep 0.5
+    [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = chalk ] ||
+        fail "$what: R did not keep the chalk skin in conf/noughts/skin.txt"
 
     xdotool key Return
     wait "$launch"

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
+
 // The pad button a key stands for, or -1 for a key that stands for none.
 int padbutton(SDLKey key);
 
@@ -59,6 +62,13 @@ int waitpad(SDL_Event *event);
 // skin could hold the game up for ever.  True for anything else, a missing
 // file included, whose open then fails in the ordinary way.
 bool safetoopen(const char *path);
+
+// Reads the file at path into bytes, but never more than limit bytes: a
+// file that does not end by then (a huge one, or one of /proc that never
+// ends) is not read further.  Returns 1 when the whole file was read, 0 when
+// it goes on past limit, and -1 when it cannot be read or is no file to open
+// (see safetoopen), with errno saying why.
+int readbounded(const char *path, size_t limit, std::string &bytes);
 
 // Changes to the menu's directory and replaces the process with the menu
 // program.  Returns only when the menu cannot be run.

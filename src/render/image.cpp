@@ -1,10 +1,7 @@
 // image.cpp -- how artwork enters the program and reaches a surface
 #include "render/render.h"
 
-#include "platform/platform.h"
 #include "skin/skin.h"
-
-#include <SDL_image.h>
 
 #include <cstdio>
 
@@ -13,7 +10,7 @@ SDL_Surface *screen;
 SDL_Surface *load_image(const char *file)
 {
     printf("File to load:%s\n", file);
-    SDL_Surface *loaded = safetoopen(file) ? IMG_Load(file) : NULL;
+    SDL_Surface *loaded = decodeimage(file);
     if (!loaded)
         return NULL;
     printf("loadedImage was not NULL\n");

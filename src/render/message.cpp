@@ -46,5 +46,11 @@ void aidraws()
     apply_surface(0, 0, backdrop, screen, NULL);
     typemessage();
     SDL_FreeSurface(backdrop);
-    waitforstart(NULL);
+    if (waitforstart(NULL)) {
+        // Handed back to the main loop, which ends the game with it as it
+        // ends on a quit event anywhere else.
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
 }

@@ -6,6 +6,7 @@
 #include "skin/skin.h"
 #include "skintool/preview_boxes.h"
 #include "skintool/preview_capture.h"
+#include "skintool/preview_output.h"
 #include "skintool/preview_picture.h"
 #include "skintool/preview_scenes.h"
 
@@ -117,7 +118,12 @@ void hint(const LoaderLine &problem, const std::string &captured)
 void reportfailure(const std::string &captured)
 {
     std::vector<LoaderLine> problems = loaderproblems(captured);
-    if (problems.empty()) {
+    std::string lost = capturelost();
+    if (!lost.empty()) {
+        fprintf(stderr, "%s: error: the game's loader refused the skin, but %s\n", configpath().c_str(),
+                lost.c_str());
+        fprintf(stderr, "note: set TMPDIR to a folder with room to spare and run the preview again\n");
+    } else if (problems.empty()) {
         fprintf(stderr, "%s: error: the game's loader refused the skin without saying why\n", configpath().c_str());
     } else {
         diagnostic("error", problems.front());
@@ -278,10 +284,10 @@ bool writeall(const fs::path &dir, const std::vector<std::pair<std::string, Pict
         return false;
     }
     for (const auto &[name, picture] : pictures) {
-        fs::path path = dir / (name + ".png");
         std::string why;
-        if (!writepng(picture, path.string(), why)) {
-            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", path.c_str(), why.c_str());
+        if (!writepicture(dir.string(), name, picture, why)) {
+            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (dir / (name + ".png")).c_str(),
+                    why.c_str());
             return false;
         }
     }
@@ -301,14 +307,21 @@ int previewcommand(int argc, char **argv)
         return 64;
     }
     skinname = argv[0];
-    fs::path outdir = argv[1];
+    fs::path outdir = outdirpath(argv[1]);
     std::string why;
     if (!outdirusable(outdir, why)) {
         fprintf(stderr, "noughts-skin: error: cannot write the pictures to %s: %s\n", outdir.c_str(), why.c_str());
         return 1;
     }
+    if (insidefolder(outdir, "skins/" + skinname)) {
+        fprintf(stderr, "noughts-skin: error: %s is the folder of skin '%s' or lies in it: the pictures could\n"
+                        "replace the skin's own files; name a folder outside it\n",
+                outdir.c_str(), skinname.c_str());
+        return 1;
+    }
     if (!startvideo())
         return 1;
+    stoponsignals();
     bool ok = loadquietly();
     if (ok) {
         std::vector<std::pair<std::string, Picture>> pictures = drawquietly();

@@ -383,6 +383,12 @@ TEST_F(CheckTest, BadInput)
          },
          "many", "skins/many: 200023 errors, 0 warnings", 1},
         {"long name", [] {}, longname.c_str(), "characters long; the game takes at most 237", 1},
+        {"config.txt that never ends",
+         [] {
+             mkdir("skins/endless", 0755);
+             symlink("/proc/self/pagemap", "skins/endless/config.txt");
+         },
+         "endless", "error: config.txt goes on past 4 MB or 200000 lines: the game refuses a file that long", 1},
     };
     for (const Case &c : cases) {
         c.make();

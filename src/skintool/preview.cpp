@@ -65,6 +65,15 @@ std::string visible(const std::string &text)
     return out;
 }
 
+// Whether the loader prints message when an image line fails.
+bool isimagefailure(const std::string &message)
+{
+    for (int i = 0; i < skinkeycount; i++)
+        if (skinkeys[i].kind == SKIN_IMAGE && message + "\n" == skinkeys[i].failure)
+            return true;
+    return false;
+}
+
 // One loader line in the form of a compiler's diagnostic, so that editors
 // can jump to it.
 void diagnostic(const char *severity, const LoaderLine &problem)
@@ -78,6 +87,11 @@ void diagnostic(const char *severity, const LoaderLine &problem)
     }
     if (!problem.file.empty())
         fprintf(stderr, "note: the file is %s\n", problem.file.c_str());
+    if (!problem.file.empty() && isimagefailure(problem.message)) {
+        std::string why = imagefileproblem(problem.file.c_str());
+        if (!why.empty())
+            fprintf(stderr, "note: %s %s\n", problem.file.c_str(), why.c_str());
+    }
 }
 
 // The last name of a path, a trailing '/' or not: the skin's name when a

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,13 +66,25 @@ bool loadbig(int w, int h)
           "w=art.bmp\nx=art.bmp\ny=font.ttf\nz=012\n",
           f);
     fclose(f);
-    // The loader's narration is not what is measured.
-    FILE *quiet = freopen("/dev/null", "w", stdout);
-    bool ok = quiet && loadskin("big");
+    bool ok = loadskin("big");
     std::string cleanup = std::string("rm -rf ") + dir;
     if (system(cleanup.c_str()) != 0)
         return false;
     return ok;
+}
+
+// The game narrates its loading and every cursor move on stdout, where the
+// benchmark's own report goes too: the narration goes to /dev/null while a
+// benchmark runs.
+int reportfd = -1;
+
+void quiet()
+{
+    fflush(stdout);
+    reportfd = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
 }
 
 void unload()
@@ -81,13 +94,18 @@ void unload()
         SDL_FreeSurface(*image);
         *image = nullptr;
     }
+    fflush(stdout);
+    dup2(reportfd, STDOUT_FILENO);
+    close(reportfd);
 }
 
 // One cursor move: the square left is restored from the background and the
 // one reached is highlighted.
 void BM_CursorMove(benchmark::State &state)
 {
+    quiet();
     if (!loadbig(int(state.range(0)), int(state.range(1)))) {
+        unload();
         state.SkipWithError("cannot load the skin");
         return;
     }
@@ -101,7 +119,9 @@ void BM_CursorMove(benchmark::State &state)
 // Every scene of a preview, as noughts-skin preview plays them.
 void BM_PreviewScenes(benchmark::State &state)
 {
+    quiet();
     if (!loadbig(int(state.range(0)), int(state.range(1)))) {
+        unload();
         state.SkipWithError("cannot load the skin");
         return;
     }

@@ -208,7 +208,7 @@ static const char *otherformat(const std::string &b)
         return "ICO";
     if (startswith(b, "\0\0\2\0", 4))
         return "CUR";
-    if (b.size() >= 3 && b[0] == 0x0A && b[1] <= 5 && b[2] == 1)
+    if (b.size() >= 3 && b[0] == 0x0A && (unsigned char)b[1] <= 5 && b[2] == 1)
         return "PCX";
     return NULL;
 }

@@ -283,6 +283,36 @@ TEST_F(CheckTest, GeometryWarnings)
     }
 }
 
+// Images larger than the screen and illegibly small figures load, but are
+// worth a warning; --strict fails on them.
+TEST_F(CheckTest, SizeWarnings)
+{
+    solidimage("skins/mine/wide.bmp", 400, 4, 255, 255, 255);
+    solidimage("skins/mine/tall.bmp", 120, 241, 255, 255, 255);
+    struct Case {
+        char key;
+        const char *line;
+        const char *expected;  // null: no warning at all
+    } cases[] = {
+        {'w', "w row=wide.bmp", "warning: 'skins/mine/wide.bmp' is 400x4, larger than the 320x240 screen"},
+        {'c', "c rising=tall.bmp", "warning: 'skins/mine/tall.bmp' is 120x241, larger than the 320x240 screen"},
+        {'z', "z size=001", "warning: the font size 001 is below 8 points: the score figures would be at most "
+                            "1 pixel tall"},
+        {'z', "z size=007", "warning: the font size 007 is below 8 points"},
+        {'z', "z size=008", nullptr},
+    };
+    for (const Case &c : cases) {
+        writefile("skins/mine/config.txt", joined(with(good, c.key, c.line), "\n"));
+        Output r = check("--strict mine");
+        if (!c.expected) {
+            EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.line << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.line << "\n" << r.out;
+    }
+}
+
 TEST_F(CheckTest, WorstSkinDecidesTheStatus)
 {
     tinyskin("other");

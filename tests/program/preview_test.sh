@@ -258,6 +258,21 @@ preview "$dir" nokey pictures
 grep -q "note: 24 line(s) were accepted, and the game needs exactly 25" "$ERR" ||
     { fail "missing key: the count is not explained"; show "$ERR"; }
 
+# With no room for the loader's lines (here: a file size limit of 0, as a
+# full TMPDIR would leave it) the failure cannot be named, and the tool says
+# why instead of "without saying why".  Its stderr goes through a pipe to a
+# file that cat, unlimited, writes.
+(
+    trap '' XFSZ
+    ulimit -f 0
+    cd "$dir" && TMPDIR="$WORK" exec "$NOUGHTS_SKIN_BIN" preview nosprites pictures 2>&1 >/dev/null
+) | cat >"$WORK/nospace.err"
+status=${PIPESTATUS[0]}
+what="a failing skin with no room for the loader's lines"
+expect_status "$what" 1 "$status" "$WORK/nospace.err"
+grep -q -F "skins/nosprites/config.txt: error: the game's loader refused the skin, but its lines could not be kept in a scratch file in $WORK: File too large" "$WORK/nospace.err" ||
+    { fail "$what: the reason is not named"; show "$WORK/nospace.err"; }
+
 # A path where the name belongs: the loader cannot open it, and the note
 # names the skin to give instead.
 preview "$dir" skins/nokey/ pictures

@@ -143,7 +143,7 @@ void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &va
         p.notes.push_back("the game refuses it before decoding it");
     } else {
         p.message = quoted(path) + " is not " + want;
-        p.notes.push_back("the game reads PNG and BMP images (whatever SDL_image reads)");
+        p.notes.push_back("the game reads PNG, BMP and JPEG images");
     }
 }
 

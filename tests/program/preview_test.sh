@@ -377,6 +377,23 @@ grep -q "^noughts-skin: error: cannot write small/opening.png: " "$WORK/limited.
 leftover=$(cd "$dir/small" && ls -A | grep -v '^[a-z0-9-]*\.png$')
 [ -z "$leftover" ] || fail "a write past the file size limit left temporary files: $leftover"
 
+# --- image formats ---------------------------------------------------------------------
+# PNG, BMP and JPEG are drawn; a GIF is refused by its content, whatever its
+# name says, with the reason.
+dir=$(gamedir formats)
+for format in BMP3 JPEG GIF; do
+    tinyskin "$dir" "$format"
+    convert "$dir/skins/$format/bg.png" "$format:$dir/skins/$format/bg.img"
+    sed -i 's/^a background=bg.png$/a background=bg.img/' "$dir/skins/$format/config.txt"
+done
+preview "$dir" BMP3 bmp
+expect_status "a BMP background" 0 "$STATUS" "$ERR"
+preview "$dir" JPEG jpeg
+expect_status "a JPEG background" 0 "$STATUS" "$ERR"
+preview "$dir" GIF gif
+expect_status "a GIF background" 1 "$STATUS" "$ERR"
+expect_line "a GIF background" "$ERR" "note: skins/GIF/bg.img is a GIF image; the game decodes PNG, BMP and JPEG images only"
+
 # --- stopped by a signal ------------------------------------------------------------------
 # The preview ends on SIGINT (Ctrl-C) and SIGTERM as other tools do.  Its
 # report of a skin's late failure quotes the failing line, and with a line of

@@ -278,7 +278,9 @@ TEST_F(MessageTest, AQuitEndsTheWaitAndIsLeftForTheMainLoop)
             pushpress(8);
         pushquit();
         pushpress(12);
+        pauses.clear();
         aidraws();
+        EXPECT_EQ(pauses.size(), 1u) << "the typing went on after the request to quit";
         SDL_Event event;
         ASSERT_EQ(SDL_PollEvent(&event), 1) << "the quit request was dropped";
         EXPECT_EQ(event.type, SDL_QUIT);

@@ -80,8 +80,8 @@ void clearscreen();
 void showplayers(bool flip);
 
 // Types out the message of a drawn computer game on a black screen and waits
-// for Start.  A quit event stops the typing and the wait and is put back in the queue,
-// so that the main loop ends the game on it.
+// for Start.  A quit event stops the typing and the wait and is put back in
+// the queue, so that the main loop ends the game on it.
 void aidraws();
 
 #endif

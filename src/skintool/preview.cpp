@@ -297,6 +297,17 @@ bool writeall(const fs::path &dir, const std::vector<std::pair<std::string, Pict
         fprintf(stderr, "noughts-skin: error: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
         return false;
     }
+    // All or nothing where that can be known beforehand: a name that is
+    // taken by something the preview must not replace stops it before any
+    // picture is written.
+    for (const auto &[name, picture] : pictures) {
+        std::string why;
+        if (!picturereplaceable(dir.string(), name, why)) {
+            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (dir / (name + ".png")).c_str(),
+                    why.c_str());
+            return false;
+        }
+    }
     for (const auto &[name, picture] : pictures) {
         std::string why;
         if (!writepicture(dir.string(), name, picture, why)) {

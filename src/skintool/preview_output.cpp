@@ -96,6 +96,12 @@ bool insidefolder(const std::string &outdir, const std::string &skindir)
     return true;
 }
 
+bool picturereplaceable(const std::string &dir, const std::string &name, std::string &why)
+{
+    why = notreplaceable(dir + "/" + name + ".png");
+    return why.empty();
+}
+
 bool writepicture(const std::string &dir, const std::string &name, const Picture &picture, std::string &why)
 {
     std::string path = dir + "/" + name + ".png";

@@ -17,6 +17,10 @@ std::string outdirpath(const std::string &arg);
 // sides.  False when skindir does not exist.
 bool insidefolder(const std::string &outdir, const std::string &skindir);
 
+// Whether dir/NAME.png is free for a picture: nothing there, or a plain
+// file; otherwise false, with why.
+bool picturereplaceable(const std::string &dir, const std::string &name, std::string &why);
+
 // Writes the picture as dir/NAME.png: into a new temporary file in dir, then
 // renamed over NAME.png.  Refuses, with why, to replace anything at that
 // name that is not a plain file (a link, a pipe, a folder, a device); a

@@ -359,6 +359,9 @@ done
 [ "$(cat "$dir/precious")" = "the user's own" ] || fail "a link in OUTDIR: the file it points to was written"
 [ -L "$dir/link/opening.png" ] || fail "a link in OUTDIR was replaced"
 [ -p "$dir/fifo/boxes.png" ] || fail "a named pipe in OUTDIR was replaced"
+# Known before anything is written, so nothing is.
+[ "$(ls -A "$dir/link")" = opening.png ] || fail "a link in OUTDIR: pictures were written all the same"
+[ "$(ls -A "$dir/fifo")" = boxes.png ] || fail "a named pipe in OUTDIR: pictures were written all the same"
 [ "$(cd "$dir/skins/tiny" && ls -la --time-style=+%s%N)" = "$skinfiles" ] || fail "the skin's folder changed"
 
 # A write that fails (here: past the file size limit) leaves no temporary

@@ -413,12 +413,7 @@ TEST_F(CheckTest, BadInput)
          },
          "many", "skins/many: 200023 errors, 0 warnings", 1},
         {"long name", [] {}, longname.c_str(), "characters long; the game takes at most 237", 1},
-        {"config.txt that never ends",
-         [] {
-             mkdir("skins/endless", 0755);
-             symlink("/proc/self/pagemap", "skins/endless/config.txt");
-         },
-         "endless", "error: config.txt goes on past 4 MB or 200000 lines: the game refuses a file that long", 1},
+
     };
     for (const Case &c : cases) {
         c.make();
@@ -426,6 +421,17 @@ TEST_F(CheckTest, BadInput)
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.name << "\n" << r.out;
     }
+#ifndef NOUGHTS_EMULATED
+    // Under qemu-user /proc/self/pagemap is the emulator's own, and a read
+    // of it may end early.
+    mkdir("skins/endless", 0755);
+    ASSERT_EQ(symlink("/proc/self/pagemap", "skins/endless/config.txt"), 0);
+    Output endless = check("endless");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(endless.out.find("error: config.txt goes on past 4 MB or 200000 lines: the game refuses a file that long"),
+              std::string::npos)
+        << endless.out.substr(0, 2000);
+#endif
     if (geteuid() == 0)
         return;  // root reads every file
     chmod("skins/mine/config.txt", 0);

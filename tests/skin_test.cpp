@@ -547,7 +547,11 @@ TEST_F(SkinTest, ConfigurationLongerThanAnySkinIsRefused)
         bool loads;
     };
     const Case cases[] = {
+#ifndef NOUGHTS_EMULATED
+        // Under qemu-user /proc/self/pagemap is the emulator's own, and a
+        // read of it may end early.
         {"never ends", "", false},
+#endif
         {"one byte too long", good + std::string(longestconfig - good.size() + 1, '#'), false},
         {"as long as allowed", good + std::string(longestconfig - good.size(), '#'), true},
         {"too many lines", good + std::string(size_t(mostconfiglines), '\n'), false},

@@ -424,6 +424,36 @@ TEST_F(CheckTest, FilesAreNamedAsTheGameOpensThem)
     EXPECT_GE(names, 6) << r.out;
 }
 
+// Images larger than the screen and illegibly small figures load, but are
+// worth a warning; --strict fails on them.
+TEST_F(CheckTest, SizeWarnings)
+{
+    solidimage("skins/mine/wide.bmp", 400, 4, 255, 255, 255);
+    solidimage("skins/mine/tall.bmp", 120, 241, 255, 255, 255);
+    struct Case {
+        char key;
+        const char *line;
+        const char *expected;  // null: no warning at all
+    } cases[] = {
+        {'w', "w row=wide.bmp", "warning: 'skins/mine/wide.bmp' is 400x4, larger than the 320x240 screen"},
+        {'c', "c rising=tall.bmp", "warning: 'skins/mine/tall.bmp' is 120x241, larger than the 320x240 screen"},
+        {'z', "z size=001", "warning: the font size 001 is below 8 points: the score figures would be at most "
+                            "1 pixel tall"},
+        {'z', "z size=007", "warning: the font size 007 is below 8 points"},
+        {'z', "z size=008", nullptr},
+    };
+    for (const Case &c : cases) {
+        writefile("skins/mine/config.txt", joined(with(good, c.key, c.line), "\n"));
+        Output r = check("--strict mine");
+        if (!c.expected) {
+            EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.line << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.line << "\n" << r.out;
+    }
+}
+
 TEST_F(CheckTest, WorstSkinDecidesTheStatus)
 {
     tinyskin("other");
@@ -524,6 +554,7 @@ TEST_F(CheckTest, BadInput)
          },
          "many", "skins/many: 200023 errors, 0 warnings", 1},
         {"long name", [] {}, longname.c_str(), "characters long; the game takes at most 237", 1},
+
     };
     for (const Case &c : cases) {
         c.make();
@@ -531,6 +562,17 @@ TEST_F(CheckTest, BadInput)
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.name << "\n" << r.out;
     }
+#ifndef NOUGHTS_EMULATED
+    // Under qemu-user /proc/self/pagemap is the emulator's own, and a read
+    // of it may end early.
+    mkdir("skins/endless", 0755);
+    ASSERT_EQ(symlink("/proc/self/pagemap", "skins/endless/config.txt"), 0);
+    Output endless = check("endless");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(endless.out.find("error: config.txt goes on past 4 MB or 200000 lines: the game refuses a file that long"),
+              std::string::npos)
+        << endless.out.substr(0, 2000);
+#endif
     if (geteuid() == 0)
         return;  // root reads every file
     chmod("skins/mine/config.txt", 0);

@@ -251,16 +251,41 @@ TEST_F(MessageTest, WithoutAnyFontEndsTheProgram)
 TEST_F(MessageTest, OnlyStartEndsTheWaitAndEverythingQueuedWithItIsTaken)
 {
     loadtinyskin();
-    pushquit();
     pushpress(3);
     pushbuttonof(0, 8, false);
     pushpress(12);
     pushpress(8);
     pushpress(5);
-    pushquit();
     pushpress(8);
     aidraws();
     EXPECT_TRUE(queueempty());
+}
+
+// A quit request (the window closed, SIGTERM) ends the wait as Start does,
+// and is left for the main loop, which then ends the game.
+TEST_F(MessageTest, AQuitEndsTheWaitAndIsLeftForTheMainLoop)
+{
+    struct Case {
+        const char *name;
+        bool startfirst;
+    };
+    const Case cases[] = {{"quit alone", false}, {"Start then quit", true}};
+    loadtinyskin();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pushpress(3);
+        if (c.startfirst)
+            pushpress(8);
+        pushquit();
+        pushpress(12);
+        pauses.clear();
+        aidraws();
+        EXPECT_EQ(pauses.size(), 1u) << "the typing went on after the request to quit";
+        SDL_Event event;
+        ASSERT_EQ(SDL_PollEvent(&event), 1) << "the quit request was dropped";
+        EXPECT_EQ(event.type, SDL_QUIT);
+        EXPECT_TRUE(queueempty());
+    }
 }
 
 TEST_F(MessageTest, StartFromAnyJoystickCounts)
@@ -288,7 +313,6 @@ void pressstartlater()
 TEST_F(MessageTest, WaitsThroughOtherEventsUntilStart)
 {
     loadtinyskin();
-    pushquit();
     pushpress(9);
     pushbuttonof(0, 8, false);
     pushpress(13);

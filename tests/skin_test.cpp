@@ -533,6 +533,55 @@ TEST_F(SkinTest, UnreadableConfigurationEndsTheReading)
         << l.out.substr(0, 400);
 }
 
+// A config.txt longer than any skin's, or one that never ends, is read no
+// further than the bound and refused whatever its lines held; one within
+// the bound still loads.
+TEST_F(SkinTest, ConfigurationLongerThanAnySkinIsRefused)
+{
+    std::string good;
+    for (const std::string &line : lines)
+        good += line + "\n";
+    struct Case {
+        const char *name;
+        std::string text;  // config.txt, or empty for a link to a file that never ends
+        bool loads;
+    };
+    const Case cases[] = {
+#ifndef NOUGHTS_EMULATED
+        // Under qemu-user /proc/self/pagemap is the emulator's own, and a
+        // read of it may end early.
+        {"never ends", "", false},
+#endif
+        {"one byte too long", good + std::string(longestconfig - good.size() + 1, '#'), false},
+        {"as long as allowed", good + std::string(longestconfig - good.size(), '#'), true},
+        {"too many lines", good + std::string(size_t(mostconfiglines), '\n'), false},
+    };
+    const std::string refused = "config.txt goes on past 4194304 bytes or 200000 lines, more than a skin has: "
+                                "not read further\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink("skins/tiny/config.txt");
+        if (c.text.empty())
+            ASSERT_EQ(symlink("/proc/self/pagemap", "skins/tiny/config.txt"), 0);
+        else
+            writefile("skins/tiny/config.txt", c.text);
+        Load l = load("tiny");
+        EXPECT_EQ(l.ok, c.loads);
+        EXPECT_EQ(has(l.out, refused), !c.loads);
+    }
+}
+
+// A font file that never ends is not handed to FreeType, which would read
+// it until memory ran out: the last-resort font stands in.
+TEST_F(SkinTest, FontFileThatNeverEndsFallsBack)
+{
+    unlink("skins/tiny/font.ttf");
+    ASSERT_EQ(symlink("/proc/self/pagemap", "skins/tiny/font.ttf"), 0);
+    Load l = load("tiny");
+    EXPECT_TRUE(l.ok);
+    EXPECT_TRUE(has(l.out, "In the Default font part, opps\n")) << l.out.substr(l.out.size() - 300);
+}
+
 // With CRLF line ends every value carries a carriage return, so each line
 // fails: fixed values by their length, files by their name.
 TEST_F(SkinTest, CrLfLineEndsFailEveryKey)

@@ -25,13 +25,15 @@ void mainpass(bool &quit);
 // Runs passes until Start or a quit event.
 void mainloop();
 
-// Waits until Start has been pressed, then drains the queue.  Every other
-// event, a request to quit included, is dropped.  Prints each, when given,
-// for every Start press taken from the queue.
-void waitforstart(const char *each);
+// Waits until Start has been pressed or the program is asked to quit (a quit
+// event: the window closed, SIGINT or SIGTERM), then drains the queue.  Every
+// other event is dropped.  Prints each, when given, for every Start press
+// and quit event taken from the queue.  Returns true when a quit event was among the events
+// taken.
+bool waitforstart(const char *each);
 
-// Shows a failure screen of white lines and waits for Start; never returns.
-// Exits with status.
+// Shows a failure screen of white lines and waits for Start or a quit event;
+// never returns.  Exits with status.
 void failurescreen(const char *const lines[], const SDL_Rect positions[], int count, int status);
 
 // The two failure screens of a game left with no skin: a named skin and

@@ -22,28 +22,34 @@ static void drawlines(const char *const lines[], const SDL_Rect positions[], int
         SDL_FreeSurface(text[i]);
 }
 
-void waitforstart(const char *each)
+bool waitforstart(const char *each)
 {
-    bool started = false;
+    bool started = false, quit = false;
     SDL_Event event;
-    while (!started) {
+    while (!started && !quit) {
         // A failed wait fills in no event: nothing to look at.
         if (!waitpad(&event))
             continue;
         do {
-            if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == 8) {
-                if (each)
-                    printf("%s", each);
-                started = true;
-            }
+            bool start = event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == 8;
+            // A closed window, or SIGTERM from a session or a port's
+            // launcher: nobody is left to press Start.
+            bool asked = event.type == SDL_QUIT;
+            if ((start || asked) && each)
+                printf("%s", each);
+            started = started || start;
+            quit = quit || asked;
         } while (pollpad(&event));
     }
+    return quit;
 }
 
 void failurescreen(const char *const lines[], const SDL_Rect positions[], int count, int status)
 {
     ensurefont();
     drawlines(lines, positions, count);
+    // Asked to quit instead of Start, the screen ends all the same: the
+    // status still says that no skin loaded.
     waitforstart("Exiting as we couldn't load the default skin\n");
     exit(status);
 }

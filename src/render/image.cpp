@@ -1,19 +1,28 @@
 // image.cpp -- how artwork enters the program and reaches a surface
 #include "render/render.h"
 
-#include "platform/platform.h"
 #include "skin/skin.h"
-
-#include <SDL_image.h>
 
 #include <cstdio>
 
 SDL_Surface *screen;
 
+// Run-length encoding speeds up the keyed blits of an image drawn again and
+// again.  But SDL 1.2 encodes the whole image anew each time it is blitted
+// onto another surface than the last, which drawing a square does on every
+// move: for an image larger than the screen that costs far more than it
+// saves (a 4096x4096 background made each move take a second).
+static Uint32 keyflags(const SDL_Surface *image)
+{
+    if (image->w > 320 || image->h > 240)
+        return SDL_SRCCOLORKEY;
+    return SDL_SRCCOLORKEY | SDL_RLEACCEL;
+}
+
 SDL_Surface *load_image(const char *file)
 {
     printf("File to load:%s\n", file);
-    SDL_Surface *loaded = safetoopen(file) ? IMG_Load(file) : NULL;
+    SDL_Surface *loaded = decodeimage(file);
     if (!loaded)
         return NULL;
     printf("loadedImage was not NULL\n");
@@ -24,7 +33,7 @@ SDL_Surface *load_image(const char *file)
         return NULL;
     printf("Alpha Cols- R:%i, G:%i, B:%i\n", ared, agreen, ablue);
     Uint32 key = SDL_MapRGB(optimised->format, Uint8(ared), Uint8(agreen), Uint8(ablue));
-    SDL_SetColorKey(optimised, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+    SDL_SetColorKey(optimised, keyflags(optimised), key);
     return optimised;
 }
 

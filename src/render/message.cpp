@@ -11,8 +11,18 @@
 static const char message[] =
     "A strange game.\nThe only way to win\nis not to play...\n\n\n(Press Start to continue)";
 
+// Whether a quit event waits in the queue (the window closed, SIGTERM):
+// looked at, not taken, so that the wait for Start still sees it.
+static bool quitasked()
+{
+    SDL_Event event;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
 // Draws the message one character at a time, each measured on its own, with
-// a pause after each so that it reads as typed.
+// a pause after each so that it reads as typed.  A request to quit stops the
+// typing: nobody may be left to read it.
 static void typemessage()
 {
     SDL_Color white = {255, 255, 255, 0};
@@ -36,6 +46,8 @@ static void typemessage()
             exit(1);
         SDL_FreeSurface(glyph);
         wait(100);
+        if (quitasked())
+            return;
     }
 }
 
@@ -46,5 +58,11 @@ void aidraws()
     apply_surface(0, 0, backdrop, screen, NULL);
     typemessage();
     SDL_FreeSurface(backdrop);
-    waitforstart(NULL);
+    if (waitforstart(NULL)) {
+        // Handed back to the main loop, which ends the game with it as it
+        // ends on a quit event anywhere else.
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
 }

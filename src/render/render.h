@@ -11,8 +11,37 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
+
 extern SDL_Surface *screen;  // the 320x240x16 video surface, set once at start-up
 extern int cangoto[9][4];    // square reached from each square by a step up, right, down, left
+
+// The widest and tallest image the game decodes: far above the screen and
+// any skin made for it, and small enough that decoding one takes a moment
+// and at most 64 MB.
+const int largestimage = 4096;
+
+// The most bytes the game reads of one image or font file of a skin: a
+// largestimage square stored raw at four bytes a pixel, with room to spare.
+const size_t largestskinfile = 80UL << 20;
+
+// Why the game would not decode an image file that starts with bytes (the
+// whole file), as a phrase that follows the file's name ("is a GIF image;
+// ..."), or "" when it would.  It decodes PNG, BMP and JPEG images no larger
+// than largestimage either way; any other format, a header cut short or
+// claiming a size or palette beyond that is refused before a decoder sees
+// it.  Sets w and h to the size the header claims when it is within bounds.
+std::string imageheaderproblem(const std::string &bytes, int &w, int &h);
+
+// The same for the file at path, read as the game reads it: also a file
+// that cannot be read, or is longer than largestskinfile.
+std::string imagefileproblem(const char *path);
+
+// The image in the file at path as SDL_image decodes it, in the file's own
+// pixel format, or null when it is refused (see imagefileproblem) or fails to
+// decode.  The caller owns the surface.
+SDL_Surface *decodeimage(const char *path);
 
 // Loads an image file, converts it to the screen's format and keys it on the
 // skin's alpha colour as it stands now.  Returns a surface the caller owns,
@@ -59,7 +88,8 @@ void redrawscreen();
 void showplayers(bool flip);
 
 // Types out the message of a drawn computer game on a black screen and waits
-// for Start.
+// for Start.  A quit event stops the typing and the wait and is put back in
+// the queue, so that the main loop ends the game on it.
 void aidraws();
 
 #endif

@@ -35,6 +35,11 @@ std::string loadedskin;
 // that skins have always been allowed.
 const size_t longestskinname = 237;
 static const int totalcnt = 25;
+// A real config.txt has 25 short lines; these leave room for any amount of
+// comment while a file that never ends (a link to /proc/self/pagemap, say)
+// costs a moment and no more.
+const size_t longestconfig = 4UL << 20;
+const int mostconfiglines = 200000;
 
 int hex2int(char high, char low)
 {
@@ -57,14 +62,26 @@ int str2int(char a, char b, char c)
 }
 
 // Reads one line up to its line feed, which is dropped; anything else,
-// carriage returns and NUL bytes included, belongs to the line.
-static std::string readline(FILE *file)
+// carriage returns and NUL bytes included, belongs to the line.  Takes at
+// most left bytes, the line feed included, and counts them off.
+static std::string readline(FILE *file, size_t &left)
 {
     std::string line;
     int c;
-    while ((c = fgetc(file)) != EOF && c != '\n')
+    while (left > 0 && (c = fgetc(file)) != EOF) {
+        left--;
+        if (c == '\n')
+            break;
         line += char(c);
+    }
     return line;
+}
+
+// Whether the file goes on after the loader stopped reading it.
+static bool goeson(FILE *file)
+{
+    int c = fgetc(file);
+    return c != EOF;
 }
 
 bool skinfileopens(const std::string &path)
@@ -296,10 +313,7 @@ static void openfont()
     // A second successful load would otherwise lose the first one's font.
     if (font)
         TTF_CloseFont(font);
-    // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
-    // as a format, so a path with a '%' that does not open would crash it:
-    // only a file that opens goes to TTF_OpenFont.
-    font = skinfileopens(fontpath) ? TTF_OpenFont(fontpath.c_str(), fontsize) : NULL;
+    font = openskinfont(fontpath, fontsize);
     if (font)
         return;
     printf("In the Default font part, opps\n");
@@ -308,6 +322,18 @@ static void openfont()
         return;
     printf("Unable to load a font at all\n");
     exit(1);
+}
+
+TTF_Font *openskinfont(const std::string &path, int size)
+{
+    // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
+    // as a format, so a path with a '%' that does not open would crash it:
+    // only a file that opens goes to TTF_OpenFont.  FreeType would read a
+    // file that never ends until memory runs out.
+    std::string bytes;
+    if (!skinfileopens(path) || readbounded(path.c_str(), largestskinfile, bytes) != 1)
+        return NULL;
+    return TTF_OpenFont(path.c_str(), size);
 }
 
 void ensurefont()
@@ -351,10 +377,19 @@ bool loadskin(const char *name)
 
     int cnt = 0;
     bool failed = false;
+    size_t left = longestconfig;
+    int lines = 0;
     // A read error never reaches the end of the file (config.txt may be a
     // directory), so it ends the reading as well.
     while (!failed && !feof(file) && !ferror(file)) {
-        std::string line = readline(file);
+        if ((left == 0 || lines == mostconfiglines) && goeson(file)) {
+            fclose(file);
+            printf("config.txt goes on past %lu bytes or %i lines, more than a skin has: not read further\n",
+                   (unsigned long)longestconfig, mostconfiglines);
+            return false;
+        }
+        lines++;
+        std::string line = readline(file, left);
         size_t eq = line.find('=');
         printf("Just read in:%s\n", line.c_str());
         printf("'=' is at position:%i\n", eq == std::string::npos ? -1 : int(eq));

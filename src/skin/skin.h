@@ -68,6 +68,12 @@ bool replaceskin(const char *name);
 // The longest skin name loadskin takes (237 characters).
 extern const size_t longestskinname;
 
+// The most bytes and lines loadskin reads of config.txt.  A file that goes
+// on past either is refused: loadskin prints a line that says so and gives
+// false, whatever the lines before it held.
+extern const size_t longestconfig;
+extern const int mostconfiglines;
+
 // The format of config.txt, one entry per key.  The loader is driven by
 // this table, and the skin checker (noughts-skin check) reads the same one,
 // so the two cannot disagree about what a line must hold.
@@ -117,6 +123,11 @@ int readskinfields(const SkinLayout *layout, const std::string &value, int *fiel
 // Whether a path line naming path passes: the file opens for reading (a
 // directory does) and is no pipe, socket or device.
 bool skinfileopens(const std::string &path);
+
+// Opens the font file at path at size points as the loader opens a skin's
+// font; null when the file does not open (skinfileopens), goes on past
+// largestskinfile bytes, or is no font.
+TTF_Font *openskinfont(const std::string &path, int size);
 
 // Opens the last-resort font quib.ttf at 18 points into font when font
 // holds none; prints "No font could be loaded" and ends the program with

@@ -8,11 +8,11 @@
 #include "skintool/check.h"
 
 #include "platform/platform.h"
+#include "render/render.h"
 #include "skintool/checkskin.h"
 #include "skintool/skinplace.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -91,7 +91,10 @@ const Loaded &loadimage(Skin &skin, const std::string &path)
     if (known != skin.loaded.end())
         return known->second;
     Loaded &l = skin.loaded[path];
-    SDL_Surface *s = safetoopen(path.c_str()) ? IMG_Load(path.c_str()) : NULL;
+    // The game's own rules: a format or size it refuses never reaches the
+    // decoder here either.
+    l.refused = imagefileproblem(path.c_str());
+    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str()) : NULL;
     if (s) {
         l.ok = true;
         l.w = s->w;

@@ -50,7 +50,9 @@ bool readline(FILE *f, Line &line)
     line.length = 0;
     line.eq = std::string::npos;
     line.valuelength = 0;
-    for (; c != EOF && c != '\n'; c = fgetc(f)) {
+    // A line that goes on past what the game reads of the whole file is
+    // not read further: config.txt may be a file that never ends.
+    for (; c != EOF && c != '\n' && line.length <= longestconfig; c = fgetc(f)) {
         if (line.length < linecap)
             line.head += char(c);
         if (line.eq != std::string::npos) {
@@ -174,9 +176,12 @@ void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &va
         p.message = quoted(path) + " is a directory, not " + want;
     } else if (!safetoopen(path.c_str())) {
         p.message = quoted(path) + " is a pipe, socket or device, not " + want;
+    } else if (std::string(want) == "an image" && !skin.loaded[path].refused.empty()) {
+        p.message = quoted(path) + " " + skin.loaded[path].refused;
+        p.notes.push_back("the game refuses it before decoding it");
     } else {
         p.message = quoted(path) + " is not " + want;
-        p.notes.push_back("the game reads PNG and BMP images (whatever SDL_image reads)");
+        p.notes.push_back("the game reads PNG, BMP and JPEG images");
     }
 }
 
@@ -188,6 +193,18 @@ void warnalpha(Skin &skin, const Line &line, const Loaded &image, const std::str
                         quoted(path) + " has an alpha channel, which the game ignores: its transparent pixels "
                                        "will show their hidden colour, mostly black");
     p.notes.push_back("save it without alpha and paint what should not show in the alpha colour (the 'e' line)");
+}
+
+// The background has a warning of its own: it must be the screen's size.
+void warnlarge(Skin &skin, const SkinKey &k, const Line &line, const Loaded &image, const std::string &path)
+{
+    if (k.key == 'a' || (image.w <= screenw && image.h <= screenh))
+        return;
+    Problem &p = report(skin, line.number, int(line.eq + 2), false,
+                        quoted(path) + " is " + std::to_string(image.w) + "x" + std::to_string(image.h) +
+                            ", larger than the 320x240 screen: what lies beyond it never shows");
+    p.notes.push_back("the game keeps every image whole in memory and blits from it as it draws: crop it to "
+                      "what the skin shows");
 }
 
 void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, bool &ok)
@@ -209,6 +226,7 @@ void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::strin
     im.line = line.number;
     im.name = path;
     warnalpha(skin, line, s, path);
+    warnlarge(skin, k, line, s, path);
 }
 
 void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, bool &ok)
@@ -233,9 +251,12 @@ void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string
         Problem &p = report(skin, line.number, int(line.eq + 2), false,
                             quoted(path) + " opens but is no image: no win line will show over this diagonal");
         p.notes.push_back("the game tests only that the file opens; it loads it when the line is won");
+        if (!s.refused.empty())
+            p.message = quoted(path) + " " + s.refused + ": no win line will show over this diagonal";
         return;
     }
     warnalpha(skin, line, s, path);
+    warnlarge(skin, k, line, s, path);
 }
 
 // A value for each key, the shipped default skin's own: an example must fit
@@ -481,8 +502,19 @@ void readconfig(Skin &skin, FILE *f)
     Line line;
     Keying keying;
     bool stopped = false;
+    size_t bytes = 0;
     while (readline(f, line)) {
         line.number++;
+        bytes += line.length + 1;
+        if (bytes > longestconfig + 1 || line.number > mostconfiglines) {
+            Problem &p = report(skin, 0, 0, true,
+                                "config.txt goes on past " + std::to_string(longestconfig >> 20) + " MB or " +
+                                    std::to_string(mostconfiglines) + " lines: the game refuses a file that long");
+            p.notes.push_back("the game prints \"config.txt goes on past ...\" and reads no further");
+            p.notes.push_back("a skin needs 25 short lines; is config.txt the file you meant?");
+            skin.accepted = 0;
+            break;
+        }
         if (line.head.find('\0') != std::string::npos)
             skin.binary = true;
         if (line.length > 0)

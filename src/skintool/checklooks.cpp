@@ -225,13 +225,29 @@ void checkscorefit(Skin &skin, TTF_Font *font, const std::string &fontname, int 
     }
 }
 
+// Figures smaller than this many points (pixels, at the 72 dots an inch
+// SDL_ttf assumes) are a smudge on the 320x240 screen.
+static const int legiblesize = 8;
+
+static void checkfontsize(Skin &skin, int size)
+{
+    if (!skin.numbers.count('z') || size >= legiblesize)
+        return;
+    warnat(skin, 'z',
+           "the font size " + threedigits(size) + " is below " + std::to_string(legiblesize) +
+               " points: the score figures would be at most " + plural(size, "pixel") +
+               " tall, too small to read on the 320x240 screen",
+           "the game draws text at one pixel a point; 12 to 24 points read well");
+}
+
 void checkfont(Skin &skin)
 {
     int size = skin.numbers.count('z') ? num(skin, 'z', 0) : 18;
+    checkfontsize(skin, size);
     TTF_Font *font = NULL;
     std::string name = quoted(skin.fontfile);
     if (!skin.fontfile.empty()) {
-        font = TTF_OpenFont(skin.fontfile.c_str(), size);
+        font = openskinfont(skin.fontfile, size);
         if (!font) {
             Problem &p = report(skin, skin.fontline, skin.valuecol.count('y') ? skin.valuecol['y'] : 1, false,
                                 quoted(skin.fontfile) + " is no font the game can open at " + std::to_string(size) +

@@ -40,6 +40,7 @@ struct Loaded {
     bool ok = false;
     int w = 0, h = 0;
     bool alpha = false;
+    std::string refused;  // why the game would not decode it, following its name; "" when it would try
 };
 
 struct Rect {

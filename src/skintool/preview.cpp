@@ -6,6 +6,7 @@
 #include "skin/skin.h"
 #include "skintool/preview_boxes.h"
 #include "skintool/preview_capture.h"
+#include "skintool/preview_output.h"
 #include "skintool/preview_picture.h"
 #include "skintool/preview_scenes.h"
 #include "skintool/skinplace.h"
@@ -80,6 +81,15 @@ std::string whereis(const std::string &path)
     return skinfolder + "/" + path.substr(asread.size());
 }
 
+// Whether the loader prints message when an image line fails.
+bool isimagefailure(const std::string &message)
+{
+    for (int i = 0; i < skinkeycount; i++)
+        if (skinkeys[i].kind == SKIN_IMAGE && message + "\n" == skinkeys[i].failure)
+            return true;
+    return false;
+}
+
 // One loader line in the form of a compiler's diagnostic, so that editors
 // can jump to it.
 void diagnostic(const char *severity, const LoaderLine &problem)
@@ -93,6 +103,11 @@ void diagnostic(const char *severity, const LoaderLine &problem)
     }
     if (!problem.file.empty())
         fprintf(stderr, "note: the file is %s\n", whereis(problem.file).c_str());
+    if (!problem.file.empty() && isimagefailure(problem.message)) {
+        std::string why = imagefileproblem(problem.file.c_str());
+        if (!why.empty())
+            fprintf(stderr, "note: %s %s\n", whereis(problem.file).c_str(), why.c_str());
+    }
 }
 
 // The last name of a path, a trailing '/' or not: the skin's name when a
@@ -128,7 +143,12 @@ void hint(const LoaderLine &problem, const std::string &captured)
 void reportfailure(const std::string &captured)
 {
     std::vector<LoaderLine> problems = loaderproblems(captured);
-    if (problems.empty()) {
+    std::string lost = capturelost();
+    if (!lost.empty()) {
+        fprintf(stderr, "%s: error: the game's loader refused the skin, but %s\n", configpath().c_str(),
+                lost.c_str());
+        fprintf(stderr, "note: set TMPDIR to a folder with room to spare and run the preview again\n");
+    } else if (problems.empty()) {
         fprintf(stderr, "%s: error: the game's loader refused the skin without saying why\n", configpath().c_str());
     } else {
         diagnostic("error", problems.front());
@@ -288,11 +308,22 @@ bool writeall(const fs::path &dir, const std::vector<std::pair<std::string, Pict
         fprintf(stderr, "noughts-skin: error: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
         return false;
     }
+    // All or nothing where that can be known beforehand: a name that is
+    // taken by something the preview must not replace stops it before any
+    // picture is written.
     for (const auto &[name, picture] : pictures) {
-        fs::path path = dir / (name + ".png");
         std::string why;
-        if (!writepng(picture, path.string(), why)) {
-            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", path.c_str(), why.c_str());
+        if (!picturereplaceable(dir.string(), name, why)) {
+            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (dir / (name + ".png")).c_str(),
+                    why.c_str());
+            return false;
+        }
+    }
+    for (const auto &[name, picture] : pictures) {
+        std::string why;
+        if (!writepicture(dir.string(), name, picture, why)) {
+            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (dir / (name + ".png")).c_str(),
+                    why.c_str());
             return false;
         }
     }
@@ -313,10 +344,16 @@ int previewcommand(int argc, char **argv)
     }
     skinfolder = findskin(argv[0]);
     skinname = lastname(skinfolder);
-    fs::path outdir = argv[1];
+    fs::path outdir = outdirpath(argv[1]);
     std::string why;
     if (!outdirusable(outdir, why)) {
         fprintf(stderr, "noughts-skin: error: cannot write the pictures to %s: %s\n", outdir.c_str(), why.c_str());
+        return 1;
+    }
+    if (insidefolder(outdir, skinfolder)) {
+        fprintf(stderr, "noughts-skin: error: %s is the folder of skin '%s' or lies in it: the pictures could\n"
+                        "replace the skin's own files; name a folder outside it\n",
+                outdir.c_str(), skinname.c_str());
         return 1;
     }
     // The loader reads skins/NAME of the working directory: a skin found
@@ -330,6 +367,7 @@ int previewcommand(int argc, char **argv)
     }
     if (!startvideo())
         return 1;
+    stoponsignals();
     bool ok = loadquietly();
     if (ok) {
         std::vector<std::pair<std::string, Picture>> pictures = drawquietly();

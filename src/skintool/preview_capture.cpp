@@ -12,6 +12,8 @@ namespace {
 
 int scratchfd = -1;   // where standard output goes while captured
 int savedfd = -1;     // the real standard output meanwhile
+std::string scratchdir;  // the folder of the scratch file, for messages
+std::string lost;        // why the last capture lost lines, or ""
 void (*exithandler)(const std::string &) = nullptr;
 
 void atprocessexit()
@@ -99,7 +101,10 @@ bool startcapture(std::string &why, void (*onexit)(const std::string &))
         return false;
     }
     unlink(name.data());
+    scratchdir = tmp && *tmp ? tmp : "/tmp";
+    lost.clear();
     fflush(stdout);
+    clearerr(stdout);
     savedfd = dup(STDOUT_FILENO);
     dup2(fd, STDOUT_FILENO);
     scratchfd = fd;
@@ -115,13 +120,25 @@ std::string endcapture()
 {
     if (scratchfd < 0)
         return "";
-    fflush(stdout);
+    // A full file system fails the writes of the game's lines somewhere in
+    // the middle; what is kept then says nothing for sure.
+    errno = 0;
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        lost = "its lines could not be kept in a scratch file in " + scratchdir + ": " +
+               (errno ? strerror(errno) : "a write failed");
+        clearerr(stdout);
+    }
     dup2(savedfd, STDOUT_FILENO);
     close(savedfd);
     std::string text = readall(scratchfd);
     close(scratchfd);
     scratchfd = savedfd = -1;
     return text;
+}
+
+std::string capturelost()
+{
+    return lost;
 }
 
 std::vector<LoaderLine> loaderproblems(const std::string &captured)

@@ -23,6 +23,10 @@ bool startcapture(std::string &why, void (*onexit)(const std::string &captured))
 // startcapture.
 std::string endcapture();
 
+// Why the last capture lost some of the lines written to it (the scratch
+// file's file system full, say), or "" when it kept them all.
+std::string capturelost();
+
 // One line of the loader's output that is not a progress line: a failure
 // message, or a font fall-back.
 struct LoaderLine {

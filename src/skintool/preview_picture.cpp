@@ -34,7 +34,7 @@ Picture screenpicture(SDL_Surface *screen)
     return picture;
 }
 
-bool writepng(const Picture &picture, const std::string &path, std::string &why)
+bool writepng(const Picture &picture, FILE *out, std::string &why)
 {
     if (picture.rgb.empty()) {
         why = "nothing to write";
@@ -46,7 +46,7 @@ bool writepng(const Picture &picture, const std::string &path, std::string &why)
     image.width = png_uint_32(picture.w);
     image.height = png_uint_32(picture.h);
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr))
+    if (png_image_write_to_stdio(&image, out, 0, picture.rgb.data(), 0, nullptr))
         return true;
     why = image.message;
     png_image_free(&image);

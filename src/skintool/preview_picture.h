@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ struct Picture {
 // scales them up.
 Picture screenpicture(SDL_Surface *screen);
 
-// Writes the picture as an 8-bit RGB PNG file; false, with why, on failure.
-bool writepng(const Picture &picture, const std::string &path, std::string &why);
+// Writes the picture as an 8-bit RGB PNG file to an open stream; false, with
+// why, on failure.
+bool writepng(const Picture &picture, FILE *out, std::string &why);
 
 #endif

@@ -2,6 +2,7 @@
 #include "skintool/skinplace.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,22 @@ namespace {
 std::string stagedir;  // the temporary folder while a skin is staged
 std::string camefrom;  // the working directory before it
 
+// The stage's entries, deepest first, as plain strings that a signal
+// handler may read: only written while no stage is up.
+char stagedentries[4][4096];
+volatile sig_atomic_t stagedcount = 0;
+
+void notestage(const std::string &name)
+{
+    std::string entries[4] = {stagedir + "/skins/" + name, stagedir + "/quib.ttf", stagedir + "/skins", stagedir};
+    for (int i = 0; i < 4; i++)
+        if (entries[i].size() >= sizeof stagedentries[i])
+            return;
+    for (int i = 0; i < 4; i++)
+        memcpy(stagedentries[i], entries[i].c_str(), entries[i].size() + 1);
+    stagedcount = 4;
+}
+
 void removestage()
 {
     if (stagedir.empty())
@@ -117,6 +134,7 @@ void removestage()
     if (chdir(camefrom.c_str()) != 0) {
         // Removing by absolute path needs no particular working directory.
     }
+    stagedcount = 0;
     std::error_code ignored;
     // Removes the links, never what they point to.
     std::filesystem::remove_all(stagedir, ignored);
@@ -153,8 +171,22 @@ bool stageskin(const std::string &dir, const std::string &name, std::string &why
     if (!ok) {
         why = "cannot lay the skin out in " + stagedir + ": " + strerror(errno);
         removestage();
+    } else {
+        notestage(name);
     }
     return ok;
+}
+
+void unstageonsignal()
+{
+    // unlink and rmdir only, which a signal handler may call; the links go,
+    // never what they point to.
+    if (stagedcount != 4)
+        return;
+    unlink(stagedentries[0]);
+    unlink(stagedentries[1]);
+    rmdir(stagedentries[2]);
+    rmdir(stagedentries[3]);
 }
 
 void unstageskin()

@@ -32,4 +32,8 @@ std::string searchorder();
 bool stageskin(const std::string &dir, const std::string &name, std::string &why);
 void unstageskin();
 
+// Removes a staged skin's folder from a signal handler, where unstageskin
+// may not run.
+void unstageonsignal();
+
 #endif

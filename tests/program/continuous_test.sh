@@ -2,7 +2,9 @@
 # Continuous play between two searching computers in a real window, set up
 # and run from the keyboard as a person does it: the first game is a draw,
 # so the typed-out message screen follows and holds the game until Start;
-# Start brings the next game; L lets that game finish and stops there.
+# Start brings the next game; L lets that game finish and stops there.  On
+# the message screen a closed window or SIGTERM ends the game as Start and
+# then a quit would.
 source "$(dirname "$0")/lib.sh"
 
 # Two games with their real pauses and the typed message: well over the
@@ -113,20 +115,26 @@ messageshot() {
 }
 
 # --- setting up: both sides the searching computer ---------------------------------
-out="$WORK/continuous.out"
-start "$NOUGHTS_BIN" "$dir" "$out"
-waitline "$out" "Well I tried loadskin" || { fail "the game did not start"; show "$out"; }
-findwindow || { fail "no game window"; show "$out"; finish; }
-# Up twice: human, random, searching; Right selects the other side.  The
-# first side stays the one to move first (Right again).  Backspace is
-# reported once the keys before it have been dealt with.
-keys Up Up Right Up Up Right BackSpace
-waitcount "$out" "The 9 key was pressed!" 1 || fail "setup keys not dealt with"
+# tomessage OUT: starts the game, sets up continuous play between the two
+# searching computers from the keyboard and starts it with L; the first game
+# is under way when it returns.
+tomessage() {
+    out=$1
+    start "$NOUGHTS_BIN" "$dir" "$out"
+    waitline "$out" "Well I tried loadskin" || { fail "the game did not start"; show "$out"; }
+    findwindow || { fail "no game window"; show "$out"; finish; }
+    # Up twice: human, random, searching; Right selects the other side.  The
+    # first side stays the one to move first (Right again).  Backspace is
+    # reported once the keys before it have been dealt with.
+    keys Up Up Right Up Up Right BackSpace
+    waitcount "$out" "The 9 key was pressed!" 1 || fail "setup keys not dealt with"
+    # The Backspace after L waits in the queue behind the first move and its pause.
+    keys l BackSpace
+    waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace after L not reported"
+}
 
 # --- L: the first game --------------------------------------------------------------
-# The Backspace after L waits in the queue behind the first move and its pause.
-keys l BackSpace
-waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace after L not reported"
+tomessage "$WORK/continuous.out"
 if boardshot "$WORK/first"; then
     ((SHOWN < 9)) || fail "first game: the board is full before the pauses are over (see first.png)"
 else
@@ -170,11 +178,7 @@ else
 fi
 [ "$(pixel "$WORK/message" 319 239)" = 000000 ] || fail "$what: bottom-right corner is not black"
 
-# Only Start ends it: keys, a quit request and closing the window are lost.
-# The quit request goes to the game itself: its timeout, asked, would end
-# it a few seconds later.
-wmclose "$WIN"
-signalgame TERM
+# Of the pad, only Start ends it: other keys are lost.
 keys space a b x y l BackSpace Up Left
 # Nothing reports that these were dropped; give the game time to act on them
 # wrongly before looking.
@@ -229,5 +233,19 @@ expect_status "Start" 0 "$STATUS" "$out"
 expect_count "Start" "$out" "User pressed Start, exiting" 1
 expect_order "Start" "$out" "User pressed Start, exiting" "Good bye world, VEP quitting!"
 expect_goodbye_last "Start" "$out"
+
+# --- a quit on the message screen ends the game ---------------------------------
+# The window closed, or SIGTERM from a session or a port's launcher (sent to
+# the game itself: its timeout, asked, would end it a few seconds later).
+for how in close TERM; do
+    what="$how on the message screen"
+    tomessage "$WORK/quit-$how.out"
+    messageshot "$WORK/quit-$how" || { fail "$what: no message screen"; show "$out"; finish; }
+    if [ "$how" = close ]; then wmclose "$WIN"; else signalgame TERM; fi
+    finished "$GAME"
+    expect_status "$what" 0 "$STATUS" "$out"
+    expect_no_line "$what" "$out" "User pressed Start, exiting"
+    expect_goodbye_last "$what" "$out"
+done
 
 finish

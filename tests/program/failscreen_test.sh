@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The screens shown when no skin loads, in a real window: what they say and
-# where, that only Start ends them (a quit request, closing the window and
-# other keys do not), and the status each ends with.
+# where, that Start or a request to quit (closing the window, SIGTERM) ends
+# them while other keys do not, and the status each ends with.
 source "$(dirname "$0")/lib.sh"
 
 export NOUGHTS_FAKEMENU_LOG="$WORK/menu.log"
@@ -11,12 +11,10 @@ startx
 dir=$(gamedir noskins)
 rm -rf "$dir/skins"
 
-# ignores WHAT: sends everything that must not end a failure screen, then
+# ignores WHAT: sends every key that must not end a failure screen, then
 # checks that the game still waits.
 ignores() {
     local what=$1
-    signalgame TERM
-    wmclose "$WIN"
     keys a b x y l Up Down Left Right space BackSpace
     # Nothing reports that these were dropped; give the game time to act on
     # them wrongly before looking.
@@ -81,6 +79,30 @@ for area in "requested 0 0 5 240" "requested 0 115 320 125" "default 0 70 320 17
     [ "$n" -eq 0 ] || fail "$1 screen: $n white pixels in ($2, $3, $4, $5), where no line is"
 done
 [ "$(pixel "$WORK/default" 300 200)" = 000000 ] || fail "default-skin screen: not black at (300, 200)"
+
+# --- a request to quit ends either screen with its status ------------------------
+# Nobody is left to press Start when the window is closed, or when a
+# session or a port's launcher sends SIGTERM (to the game itself: its
+# timeout, asked, would end it a few seconds later).
+# The default-skin screen's own line has no newline, so the exit line runs
+# on from it.
+exitline="Exiting as we couldn't load the default skin"
+for screen in "requested 7 nosuch" "default 8"; do
+    set -- $screen
+    line=$exitline
+    [ "$1" = default ] && line="No skin provided and couldn't load the default skin$exitline"
+    for how in close TERM; do
+        what="$how on the $1-skin screen"
+        out="$WORK/quit-$1-$how.out"
+        start "$NOUGHTS_BIN" "$dir" "$out" ${3:+"$3"}
+        findwindow || fail "$what: no window"
+        if [ "$how" = close ]; then wmclose "$WIN"; else signalgame TERM; fi
+        finished "$GAME"
+        expect_status "$what" "$2" "$STATUS" "$out"
+        expect_count "$what" "$out" "$line" 1
+        expect_goodbye_last "$what" "$out"
+    done
+done
 
 # --- with the menu present ------------------------------------------------------
 # The status goes with the process to the menu, but the screen's lines reach

@@ -217,37 +217,34 @@ expect_block() {
 # --- X ----------------------------------------------------------------------------
 
 # startx [WIDTH HEIGHT]: a private X server with a 24-bit screen bigger than
-# the game's window, 640x480 unless given; exports DISPLAY.  Other test runs on the machine start servers of
-# their own, so the display number comes from this shell's process id, and a
-# number whose lock or socket (file or abstract) is already there, or whose
-# server finds one, is passed over.
+# the game's window, 640x480 unless given; exports DISPLAY.  The server picks
+# a free display number itself and writes it down once it is ready
+# (-displayfd), taking the number's lock as it does: two runs of the suite at
+# once can never meet on one server, as they could when a number was chosen
+# here and probed before the server took it.
 startx() {
-    local n try i xpid log="$WORK/xvfb.log" width=${1:-640} height=${2:-480}
-    for ((try = 0; try < 30; try++)); do
-        n=$((100 + ($$ + try * 37) % 800))
-        [ -e "/tmp/.X$n-lock" ] && continue
-        grep -q -E "[ @]/tmp/\.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
-        Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >"$log" 2>&1 &
-        xpid=$!
-        for ((i = 0; i < WAIT_SECS * 20; i++)); do
-            kill -0 "$xpid" 2>/dev/null || break
-            if grep -q "already" "$log"; then
-                break
-            fi
-            if [ "$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null)" = "$width $height" ] &&
-                ! grep -q "already" "$log"; then
-                PIDS+=("$xpid")
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.05
-        done
+    local n= i xpid log="$WORK/xvfb.log" numberfile="$WORK/xvfb.display" width=${1:-640} height=${2:-480}
+    : >"$numberfile"
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$numberfile" >"$log" 2>&1 &
+    xpid=$!
+    for ((i = 0; i < WAIT_SECS * 20; i++)); do
+        # The number is written with its line feed when the server is ready.
+        if [ "$(tail -c1 "$numberfile" | od -An -c | tr -d ' ')" = '\n' ]; then
+            n=$(tr -dc 0-9 <"$numberfile")
+            break
+        fi
+        kill -0 "$xpid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ -z "$n" ]; then
         kill "$xpid" 2>/dev/null
         wait "$xpid" 2>/dev/null
-    done
-    echo "FAIL: no X server could be started" >&2
-    cat "$log" >&2
-    exit 1
+        echo "FAIL: no X server could be started" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    PIDS+=("$xpid")
+    export DISPLAY=":$n"
 }
 
 # findwindow: waits for the game's window and focuses it, so that the

@@ -2,7 +2,8 @@
 # noughts-skin preview as a skin author runs it, with no display: the
 # pictures it writes and what they show at key pixels of a tiny skin, skins
 # the game would not load (nothing drawn, the loader's first failure named,
-# a non-zero status), a skin whose font falls back, and its command line.
+# a non-zero status), a skin whose font falls back, its command line, the
+# output folders it refuses, and SIGINT and SIGTERM.
 source "$(dirname "$0")/lib.sh"
 
 if [ -z "${NOUGHTS_SKIN_BIN:-}" ]; then
@@ -257,6 +258,21 @@ preview "$dir" nokey pictures
 grep -q "note: 24 line(s) were accepted, and the game needs exactly 25" "$ERR" ||
     { fail "missing key: the count is not explained"; show "$ERR"; }
 
+# With no room for the loader's lines (here: a file size limit of 0, as a
+# full TMPDIR would leave it) the failure cannot be named, and the tool says
+# why instead of "without saying why".  Its stderr goes through a pipe to a
+# file that cat, unlimited, writes.
+(
+    trap '' XFSZ
+    ulimit -f 0
+    cd "$dir" && TMPDIR="$WORK" exec "$NOUGHTS_SKIN_BIN" preview nosprites pictures 2>&1 >/dev/null
+) | cat >"$WORK/nospace.err"
+status=${PIPESTATUS[0]}
+what="a failing skin with no room for the loader's lines"
+expect_status "$what" 1 "$status" "$WORK/nospace.err"
+grep -q -F "skins/nosprites/config.txt: error: the game's loader refused the skin, but its lines could not be kept in a scratch file in $WORK: File too large" "$WORK/nospace.err" ||
+    { fail "$what: the reason is not named"; show "$WORK/nospace.err"; }
+
 # A skin's folder given as a path is taken as it stands, from any folder,
 # one the game would not load included.
 preview "$dir" skins/nokey/ pictures
@@ -331,5 +347,100 @@ for c in "${cmdlines[@]}"; do
     fi
 done
 [ "$(cd "$dir" && ls)" = "$(printf 'afile\nquib.ttf\nskins')" ] || fail "a refused command line left files behind"
+
+# --- where the pictures go -------------------------------------------------------------
+# Only plain files of OUTDIR are replaced, each by a whole new picture: a link
+# is not followed, a pipe not opened, and the skin's own folder is refused.
+dir=$(gamedir outdirs)
+tinyskin "$dir" tiny
+echo "the user's own" >"$dir/precious"
+skinfiles=$(cd "$dir/skins/tiny" && ls -la --time-style=+%s%N)
+# setup | arguments | status | a line on stderr (or stdout when 0)
+outdirs=(
+    "|tiny new/|0|noughts-skin: $(wc -w <<<"$expected_files") pictures of skin 'tiny' in new"
+    "mkdir -p link && ln -s ../precious link/opening.png|tiny link|1|noughts-skin: error: cannot write link/opening.png: it is a symbolic link, and the preview replaces only plain files it may have made"
+    "mkdir -p fifo && mkfifo fifo/boxes.png|tiny fifo|1|noughts-skin: error: cannot write fifo/boxes.png: it is a named pipe, socket or device, and the preview replaces only plain files it may have made"
+    "|tiny skins/tiny|1|noughts-skin: error: skins/tiny is the folder of skin 'tiny' or lies in it: the pictures could"
+    "|tiny skins/tiny/|1|noughts-skin: error: skins/tiny is the folder of skin 'tiny' or lies in it: the pictures could"
+    "|tiny skins/tiny/previews|1|noughts-skin: error: skins/tiny/previews is the folder of skin 'tiny' or lies in it: the pictures could"
+    "ln -sfn skins/tiny alias|tiny alias|1|noughts-skin: error: alias is the folder of skin 'tiny' or lies in it: the pictures could"
+)
+for c in "${outdirs[@]}"; do
+    IFS='|' read -r setup args status line <<<"$c"
+    what="preview $args"
+    (cd "$dir" && eval "$setup")
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    preview "$dir" $args
+    expect_status "$what" "$status" "$STATUS" "$ERR"
+    if [ "$status" = 0 ]; then expect_line "$what" "$OUT" "$line"; else expect_line "$what" "$ERR" "$line"; fi
+    leftover=$(cd "$dir" && find . -name '.*.png.*')
+    [ -z "$leftover" ] || fail "$what: left temporary files: $leftover"
+done
+[ "$(cat "$dir/precious")" = "the user's own" ] || fail "a link in OUTDIR: the file it points to was written"
+[ -L "$dir/link/opening.png" ] || fail "a link in OUTDIR was replaced"
+[ -p "$dir/fifo/boxes.png" ] || fail "a named pipe in OUTDIR was replaced"
+# Known before anything is written, so nothing is.
+[ "$(ls -A "$dir/link")" = opening.png ] || fail "a link in OUTDIR: pictures were written all the same"
+[ "$(ls -A "$dir/fifo")" = boxes.png ] || fail "a named pipe in OUTDIR: pictures were written all the same"
+[ "$(cd "$dir/skins/tiny" && ls -la --time-style=+%s%N)" = "$skinfiles" ] || fail "the skin's folder changed"
+
+# A write that fails (here: past the file size limit) leaves no temporary
+# file behind.
+mkdir -p "$dir/small"
+# The limit holds for the tool alone: its stderr goes through a pipe to a
+# file that cat, unlimited, writes.
+(
+    trap '' XFSZ
+    ulimit -f 0
+    cd "$dir" && exec "$NOUGHTS_SKIN_BIN" preview tiny small 2>&1 >/dev/null
+) | cat >"$WORK/limited.err"
+expect_status "a write past the file size limit" 1 "${PIPESTATUS[0]}" "$WORK/limited.err"
+grep -q "^noughts-skin: error: cannot write small/opening.png: " "$WORK/limited.err" ||
+    { fail "a write past the file size limit: no error"; show "$WORK/limited.err"; }
+leftover=$(cd "$dir/small" && ls -A | grep -v '^[a-z0-9-]*\.png$')
+[ -z "$leftover" ] || fail "a write past the file size limit left temporary files: $leftover"
+
+# --- image formats ---------------------------------------------------------------------
+# PNG, BMP and JPEG are drawn; a GIF is refused by its content, whatever its
+# name says, with the reason.
+dir=$(gamedir formats)
+for format in BMP3 JPEG GIF; do
+    tinyskin "$dir" "$format"
+    convert "$dir/skins/$format/bg.png" "$format:$dir/skins/$format/bg.img"
+    sed -i 's/^a background=bg.png$/a background=bg.img/' "$dir/skins/$format/config.txt"
+done
+preview "$dir" BMP3 bmp
+expect_status "a BMP background" 0 "$STATUS" "$ERR"
+preview "$dir" JPEG jpeg
+expect_status "a JPEG background" 0 "$STATUS" "$ERR"
+preview "$dir" GIF gif
+expect_status "a GIF background" 1 "$STATUS" "$ERR"
+expect_line "a GIF background" "$ERR" "note: skins/GIF/bg.img is a GIF image; the game decodes PNG, BMP and JPEG images only"
+
+# --- stopped by a signal ------------------------------------------------------------------
+# The preview ends on SIGINT (Ctrl-C) and SIGTERM as other tools do.  Its
+# report of a skin's late failure quotes the failing line, and with a line of
+# 200 kB it is held on writing to a pipe that is read no further than its
+# first byte, the sign that the tool is past setting up: stopped there, for
+# certain, with no picture written.
+tinyskin "$dir" stuck
+printf 'a=%0200000d\n' 0 >>"$dir/skins/stuck/config.txt"
+for sig in INT TERM; do
+    what="SIG$sig to the preview"
+    rm -rf "$dir/stuckpics" "$WORK/stderr.fifo"
+    mkfifo "$WORK/stderr.fifo"
+    exec 7<>"$WORK/stderr.fifo"
+    (cd "$dir" && exec timeout -k 5 "$RUN_TIMEOUT" "$NOUGHTS_SKIN_BIN" preview stuck stuckpics >/dev/null 2>"$WORK/stderr.fifo") &
+    runner=$!
+    PIDS+=("$runner")
+    read -r -N 1 -t "$WAIT_SECS" -u 7 _ || fail "$what: the preview wrote nothing on stderr"
+    tool=$(pgrep -P "$runner" | head -n1)
+    kill "-$sig" "$tool"
+    finished "$runner"
+    exec 7<&-
+    want=$((128 + $(kill -l "$sig")))
+    [ "$STATUS" = "$want" ] || fail "$what: status $STATUS, wanted $want (ended by the signal)"
+    [ ! -e "$dir/stuckpics" ] || fail "$what: pictures were written after the signal"
+done
 
 finish

@@ -1,7 +1,11 @@
 // fuzz_skin.cpp -- libFuzzer target for the skin loader
 //
 // Each input is written as skins/f/config.txt of a scratch directory and
-// loaded with loadskin("f").  The skin directory holds good images and a
+// loaded with loadskin("f"); the diagonal win lines it names are then loaded
+// as a won diagonal would load them.  An input may carry an image file of its
+// own: whatever follows a line "--image--" is written as skins/f/input.img
+// instead of going into config.txt, so that the fuzzer mutates image headers
+// as well as the lines that name them.  The skin directory holds good images and a
 // font next to every kind of broken file we have met in the wild (empty,
 // truncated, garbage, a directory where a file belongs, odd names), so the
 // fuzzer can point any key at any of them.  Whatever the file says, the load
@@ -147,6 +151,20 @@ void makefixture()
     put(f + "trail.png ", png);
     put(f + "cr.png\r", png);
 
+    // Headers that claim huge sizes or palettes, named as skins name PNGs:
+    // they must be refused before a decoder sees them.
+    put(f + "huge.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\xFF\xFF\0\0\xFF\xFF\x08\x02\0\0\0", 29) +
+                            std::string(4, '\0'));
+    put(f + "huge.bmp", std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\xFF\xFF\0\0\xFF\xFF\0\0\x01\0\x18\0", 30) +
+                            std::string(24, '\0'));
+    put(f + "bomb.bmp", std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x08\0", 30) +
+                            std::string(16, '\0') + std::string("\0\0\0\x80", 4) + std::string(4, '\0'));
+    put(f + "gif.png", std::string("GIF89a\xFF\xFF\xFF\xFF\x80\0\0", 13) + std::string(20, '\0'));
+    put(f + "xpm.png", "/* XPM */\nstatic char *x[] = {\n\"65535 65535 1 1\",\n\"a c #000000\",\n};\n");
+    put(f + "xpmbomb.png", "/* XPM */\nstatic char *x[] = {\n\"1 1 2147483647 1\",\n};\n");
+    put(f + "pcx.png", std::string("\x0A\x05\x01\x08\0\0\0\0\xFE\xFF\xFE\xFF", 12) + std::string(116, '\0'));
+    put(f + "jpeg.png", std::string("\xFF\xD8\xFF\xC0\0\x11\x08\xFF\xDC\xFF\xDC\x03", 12) + std::string(9, '\0'));
+
     if (getenv("NOUGHTS_FUZZ_FIFO"))
         mkfifo((f + "pipe.png").c_str(), 0644);
 }
@@ -238,8 +256,21 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    put("skins/f/config.txt", std::string(reinterpret_cast<const char *>(data), size));
-    if (loadskin("f") && font) {
+    std::string input(reinterpret_cast<const char *>(data), size);
+    static const std::string imageline = "\n--image--\n";
+    size_t image = input.find(imageline);
+    // An input without an image of its own must not read the last one's.
+    unlink("skins/f/input.img");
+    if (image != std::string::npos) {
+        put("skins/f/input.img", input.substr(image + imageline.size()));
+        input.erase(image + 1);
+    }
+    put("skins/f/config.txt", input);
+    bool loaded = loadskin("f");
+    for (const std::string *diagonal : {&diag1, &diag2})
+        if (!diagonal->empty())
+            SDL_FreeSurface(load_image(diagonal->c_str()));
+    if (loaded && font) {
         // The font a load leaves is the one every score is drawn with: make
         // it draw once, so that a file that opens but cannot render is found
         // here rather than in the middle of a game.
@@ -255,5 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TTF_CloseFont(font);
         font = nullptr;
     }
+    diag1.clear();
+    diag2.clear();
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -250,6 +251,10 @@ bool has(const std::string &text, const std::string &part)
 
 long residentkb()
 {
+#ifdef NOUGHTS_EMULATED
+    struct mallinfo2 heap = mallinfo2();
+    return long((heap.uordblks + heap.hblkhd) / 1024);
+#endif
     long pages = 0, resident = 0;
     FILE *f = fopen("/proc/self/statm", "r");
     if (f) {

@@ -70,8 +70,10 @@ void pushpress(int button);
 void pushrelease(int button);
 void pushquit();
 
-// The resident size of this process in kB, as /proc gives it; what the
-// long runs measure to tell a leak.
+// The memory this process holds in kB, what the long runs measure to tell
+// a leak: the resident size /proc gives, or under an instruction-set
+// emulator, whose resident size is its own (its translated code grows as
+// it goes), the bytes in use of the C library's heap.
 long residentkb();
 
 // Sends stdout to /dev/null while it lives: long runs print far too much.

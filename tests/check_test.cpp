@@ -4,6 +4,7 @@
 // this skin" held against loadskin over a corpus of skins.
 #include "skin/skin.h"
 
+#include "support/skintool.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -22,25 +23,12 @@
 
 namespace {
 
-struct Output {
-    int status;
-    std::string out;
-};
+using Output = ToolRun;
 
 // Runs the checker in the working directory, standard error folded in.
 Output check(const std::string &args)
 {
-    std::string command = std::string(NOUGHTS_SKIN_BIN) + " check " + args + " 2>&1";
-    FILE *p = popen(command.c_str(), "r");
-    if (!p)
-        return {-1, ""};
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return runskintool("check " + args);
 }
 
 std::string slurp(const std::string &path)

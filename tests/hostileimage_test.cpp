@@ -6,6 +6,7 @@
 #include "render/render.h"
 
 #include "skin/skin.h"
+#include "support/skintool.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -115,27 +116,6 @@ std::vector<Hostile> hostiles()
     };
 }
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-// Runs the skin tool in the working directory, standard error folded in.
-ToolRun skintool(const std::string &args)
-{
-    std::string command = std::string(NOUGHTS_SKIN_BIN) + " " + args + " 2>&1";
-    FILE *p = popen(command.c_str(), "r");
-    if (!p)
-        return {-1, ""};
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 class HostileImage : public testing::TestWithParam<Hostile> {
 protected:
     void SetUp() override
@@ -179,11 +159,11 @@ TEST_P(HostileImage, LoaderRefusesTheLine)
 TEST_P(HostileImage, CheckAndPreviewNameTheReason)
 {
     std::string reason = "'" + path + "' " + imagefileproblem(path.c_str());
-    ToolRun check = skintool("check mine");
+    ToolRun check = runskintool("check mine");
     EXPECT_EQ(check.status, 1) << check.out;
     EXPECT_TRUE(has(check.out, "error: " + reason)) << check.out;
 
-    ToolRun preview = skintool("preview mine pictures");
+    ToolRun preview = runskintool("preview mine pictures");
     EXPECT_EQ(preview.status, 1) << preview.out;
     EXPECT_TRUE(has(preview.out, "error: Couldn't load the horizontal line image")) << preview.out;
     EXPECT_TRUE(has(preview.out, "note: " + path + " " + imagefileproblem(path.c_str()))) << preview.out;

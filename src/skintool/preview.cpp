@@ -300,12 +300,14 @@ std::vector<std::pair<std::string, Picture>> drawquietly()
     return pictures;
 }
 
-bool writeall(const fs::path &dir, const std::vector<std::pair<std::string, Picture>> &pictures)
+// Writes the pictures into dir, which messages name as shown: the folder as
+// the user gave it, where dir may be the same folder made absolute.
+bool writeall(const fs::path &dir, const fs::path &shown, const std::vector<std::pair<std::string, Picture>> &pictures)
 {
     std::error_code error;
     fs::create_directory(dir, error);
     if (error) {
-        fprintf(stderr, "noughts-skin: error: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
+        fprintf(stderr, "noughts-skin: error: cannot make %s: %s\n", shown.c_str(), error.message().c_str());
         return false;
     }
     // All or nothing where that can be known beforehand: a name that is
@@ -314,7 +316,7 @@ bool writeall(const fs::path &dir, const std::vector<std::pair<std::string, Pict
     for (const auto &[name, picture] : pictures) {
         std::string why;
         if (!picturereplaceable(dir.string(), name, why)) {
-            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (dir / (name + ".png")).c_str(),
+            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (shown / (name + ".png")).c_str(),
                     why.c_str());
             return false;
         }
@@ -322,7 +324,7 @@ bool writeall(const fs::path &dir, const std::vector<std::pair<std::string, Pict
     for (const auto &[name, picture] : pictures) {
         std::string why;
         if (!writepicture(dir.string(), name, picture, why)) {
-            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (dir / (name + ".png")).c_str(),
+            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (shown / (name + ".png")).c_str(),
                     why.c_str());
             return false;
         }
@@ -371,7 +373,7 @@ int previewcommand(int argc, char **argv)
     bool ok = loadquietly();
     if (ok) {
         std::vector<std::pair<std::string, Picture>> pictures = drawquietly();
-        ok = !pictures.empty() && writeall(writeto, pictures);
+        ok = !pictures.empty() && writeall(writeto, outdir, pictures);
         if (ok)
             printf("noughts-skin: %zu pictures of skin '%s' in %s\n", pictures.size(), skinname.c_str(),
                    outdir.c_str());

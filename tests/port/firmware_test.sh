@@ -191,12 +191,14 @@ for entry in "${devices[@]}"; do
 
     # Back in setup mode R changes to the next skin, which the launch
     # script's conf/ folder keeps for the next start.
+    # The choice is written after the new skin is drawn: wait for the file.
     xdotool key r
     for ((i = 0; i < 600; i++)); do
-        grep -q -x "Trying to open font:skins/chalk/DejaVuSerifCondensed-Bold.ttf" "$game/log.txt" && break
+        [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = chalk ] && break
         sleep 0.1
     done
-    sleep 0.5
+    grep -q -x "Trying to open font:skins/chalk/DejaVuSerifCondensed-Bold.ttf" "$game/log.txt" ||
+        fail "$what: R did not load the chalk skin"
     [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = chalk ] ||
         fail "$what: R did not keep the chalk skin in conf/noughts/skin.txt"
 

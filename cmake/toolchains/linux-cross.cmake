@@ -23,21 +23,4 @@ endif()
 set(CMAKE_C_COMPILER ${NOUGHTS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${NOUGHTS_TRIPLET}-g++)
 set(CMAKE_SYSROOT "${NOUGHTS_SYSROOT_DIR}")
-set(CMAKE_FIND_ROOT_PATH "${NOUGHTS_SYSROOT_DIR}")
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Only the sysroot's .pc files, their paths prefixed with the sysroot.
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "${NOUGHTS_SYSROOT_DIR}")
-set(ENV{PKG_CONFIG_LIBDIR}
-  "${NOUGHTS_SYSROOT_DIR}/usr/lib/${NOUGHTS_TRIPLET}/pkgconfig:${NOUGHTS_SYSROOT_DIR}/usr/share/pkgconfig")
-unset(ENV{PKG_CONFIG_PATH})
-
-# The desktop launcher and package are for this machine's own builds: the
-# launcher starts the game directly, which a foreign binary cannot be here.
-set(NOUGHTS_DESKTOP OFF CACHE BOOL "Build the desktop launcher, icon and package")
-
-# CTest, gtest_discover_tests and add_test run the test programs through it.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NOUGHTS_QEMU} -L "${NOUGHTS_SYSROOT_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/sysroot-common.cmake)

@@ -99,16 +99,24 @@ void unload()
     close(reportfd);
 }
 
+// Quiets the game and loads the skin of the benchmark's background size;
+// false, with the benchmark skipped, when it does not load.
+bool start(benchmark::State &state)
+{
+    quiet();
+    if (loadbig(int(state.range(0)), int(state.range(1))))
+        return true;
+    unload();
+    state.SkipWithError("cannot load the skin");
+    return false;
+}
+
 // One cursor move: the square left is restored from the background and the
 // one reached is highlighted.
 void BM_CursorMove(benchmark::State &state)
 {
-    quiet();
-    if (!loadbig(int(state.range(0)), int(state.range(1)))) {
-        unload();
-        state.SkipWithError("cannot load the skin");
+    if (!start(state))
         return;
-    }
     std::vector<Scene> all = scenes();
     playscene(all.front());
     for (auto _ : state)
@@ -119,12 +127,8 @@ void BM_CursorMove(benchmark::State &state)
 // Every scene of a preview, as noughts-skin preview plays them.
 void BM_PreviewScenes(benchmark::State &state)
 {
-    quiet();
-    if (!loadbig(int(state.range(0)), int(state.range(1)))) {
-        unload();
-        state.SkipWithError("cannot load the skin");
+    if (!start(state))
         return;
-    }
     std::vector<Scene> all = scenes();
     for (auto _ : state)
         for (const Scene &scene : all)

@@ -1,4 +1,4 @@
-"""What the skin-making scripts (tools/mkskin*.py) share: colours exact at
+"""What the skin descriptions (tools/skindesc/*.py) share: colours exact at
 the screen's 16 bits, and config.txt's fixed-length values and lines."""
 
 LAYOUT_LENGTHS = {"number": 3, "colour": 8, "rectangle": 15, "pair": 7,

@@ -69,6 +69,11 @@ done
 bash tools/deps.sh file python3
 bash tests/port/port_test.sh
 
+# The skin maker: the shipped skins made again from their descriptions come
+# out byte for byte as committed, so a description and its skin cannot drift
+# apart (about 3 s).
+bash tests/skins/mkskin_test.sh
+
 # The skin guide's quick start, followed to the letter in a fresh copy of the
 # repository (about 40 s), and the package as tools/package.sh builds it,
 # hardened and without the tests, checked by lintian (about 50 s).

@@ -1,9 +1,5 @@
-#!/usr/bin/python3
-"""Build the shipped skin "chalk" for the 320x240 screen.
-
-    /usr/bin/python3 tools/mkskin-chalk.py
-
-writes into skins/chalk (relative to the repository, wherever it is run from):
+"""The skin "chalk": a chalkboard in a wooden frame.  Made by tools/mkskin.py
+(`python3 tools/mkskin.py chalk`), which writes skins/chalk:
 
     config.txt        the skin's 25 keyed lines, with remarks for skin authors
     slate.png         the whole screen: a chalkboard in a wooden frame
@@ -18,7 +14,7 @@ writes into skins/chalk (relative to the repository, wherever it is run from):
 
 The font and its licence are copied from the system's DejaVu package
 (Debian: fonts-dejavu-extra) when it is installed; otherwise the copies
-already in the skin are kept and used.  Needs Pillow (Debian: python3-pil).
+already in the skin are kept and used.
 
 What this skin shows of the format, beside the default skin:
 
@@ -37,29 +33,29 @@ What this skin shows of the format, beside the default skin:
   * Chalk strokes have hard, ragged edges: a colour key has no partial
     transparency, so the dust between strokes is simply left out.
 
-Change the constants below and run the script again to restyle the skin.
+Change the constants below and run the maker again to restyle the skin.
 """
 
-import os
 import random
-import shutil
 import sys
 
+from skinart import SCREEN_H, SCREEN_W, mask, paste_keyed, snap565, stroke_line
 from skinconfig import colour, n3, pair, rect, rgb
 import skinconfig
 from PIL import Image, ImageDraw, ImageFont
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SKIN = os.path.join(ROOT, "skins", "chalk")
-SYSFONTS = "/usr/share/fonts/truetype/dejavu"
-SYSLICENCE = "/usr/share/doc/fonts-dejavu-extra/copyright"
-
-SCREEN_W, SCREEN_H = 320, 240
-SS = 4                        # supersampling for smooth shapes before the chalk breaks them up
+NAME = "chalk"
 SEED = 1907                   # every run draws the same dust
 
 FONT = "DejaVuSerifCondensed-Bold.ttf"   # key y: score figures and message screen
 FONT_SIZE = 18                           # key z: "999" is 33 x 22 pixels at this size
+
+# Copied into the skin from the system when it has them, else kept.
+COPIES = [
+    (FONT, ["/usr/share/fonts/truetype/dejavu/" + FONT]),
+    ("LICENSE-font.txt", ["/usr/share/doc/fonts-dejavu-extra/copyright"]),
+]
+FONT_FILES = {}   # font name -> file, filled by images()
 
 
 # --- colours (all exact in RGB565, the screen's depth) -----------------------
@@ -115,15 +111,7 @@ LINE_INSET = 6
 # --- helpers ----------------------------------------------------------------------
 
 def font(size):
-    return ImageFont.truetype(os.path.join(SKIN, FONT), size)
-
-
-def mask(w, h, paint):
-    """A coverage mask: paint(draw, scale) draws in white at SS times the
-    size; the result is w x h."""
-    big = Image.new("L", (w * SS, h * SS), 0)
-    paint(ImageDraw.Draw(big), SS)
-    return big.resize((w, h), Image.BOX)
+    return ImageFont.truetype(FONT_FILES[FONT], size)
 
 
 def chalky(cover, colour, rng, dust=0.14, threshold=100):
@@ -138,22 +126,6 @@ def chalky(cover, colour, rng, dust=0.14, threshold=100):
                 shade = rng.randint(-12, 0)
                 px[x, y] = tuple(max(0, c + shade) for c in colour)
     return out
-
-
-def snap565(img):
-    """Round every pixel down to what RGB565 holds, as the screen will."""
-    return Image.merge("RGB", [ch.point(lambda v, m=m: v & m)
-                               for ch, m in zip(img.split(), (0xF8, 0xFC, 0xF8))])
-
-
-def stroke_line(points, width):
-    def paint(d, s):
-        pts = [(x * s, y * s) for x, y in points]
-        d.line(pts, fill=255, width=round(width * s))
-        r = width * s / 2
-        for x, y in pts:
-            d.ellipse([x - r, y - r, x + r, y + r], fill=255)
-    return paint
 
 
 # --- pieces ---------------------------------------------------------------------------
@@ -246,19 +218,9 @@ def frame(d, rng):
         d.line((x, SCREEN_H - 4, x + rng.randint(4, 16), SCREEN_H - 4), fill=WOOD_DARK)
 
 
-def paste_keyed(dest, img, pos):
-    """Pastes the image's pixels other than KEY."""
-    m = Image.new("L", img.size, 0)
-    mp, ip = m.load(), img.load()
-    for y in range(img.size[1]):
-        for x in range(img.size[0]):
-            mp[x, y] = 0 if ip[x, y] == KEY else 255
-    dest.paste(img, pos, m)
-
-
 def chalk_on(bg, paint_mask, colour, rng, dust=0.25):
     """Chalk on the board: the stroke's pixels in colour, some left out."""
-    paste_keyed(bg, chalky(paint_mask, colour, rng, dust=dust), (0, 0))
+    paste_keyed(bg, chalky(paint_mask, colour, rng, dust=dust), (0, 0), KEY)
 
 
 def text_mask(xy, s, size, anchor="la"):
@@ -297,7 +259,7 @@ def background(rng):
 
     chalk_on(bg, text_mask((SLOT_X + LABEL_W // 2, 56), "players", 14, "mm"), CHALK_DIM, rng, dust=0.08)
     for (sx, sy), piece in ((SLOT1, nought), (SLOT2, cross)):
-        paste_keyed(bg, piece(ICON, rng), (14, sy + (LABEL_H - ICON) // 2))
+        paste_keyed(bg, piece(ICON, rng), (14, sy + (LABEL_H - ICON) // 2), KEY)
         chalk_on(bg, box_mask(sx, sy, LABEL_W, LABEL_H, pad=1, width=1), CHALK_DIM, rng, dust=0.3)
 
     chalk_on(bg, text_mask((SLOT_X + LABEL_W // 2, 132), "score", 14, "mm"), CHALK_DIM, rng, dust=0.08)
@@ -305,7 +267,7 @@ def background(rng):
         if what is None:
             chalk_on(bg, text_mask((16, y + SCORE_H // 2), "draws", 12, "lm"), CHALK_DIM, rng, dust=0.05)
         else:
-            paste_keyed(bg, what(ICON, rng), (34, y + (SCORE_H - ICON) // 2))
+            paste_keyed(bg, what(ICON, rng), (34, y + (SCORE_H - ICON) // 2), KEY)
         chalk_on(bg, box_mask(x, y, SCORE_W, SCORE_H, pad=1, width=1), CHALK_DIM, rng, dust=0.3)
 
     return snap565(bg)
@@ -375,13 +337,13 @@ def config_text():
     return skinconfig.config_text(CONFIG_HEAD, CONFIG_REMARKS, config_lines())
 
 
-# --- checks, font, main ------------------------------------------------------------------------------
+# --- what the maker asks of a description ----------------------------------------------
 
 def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def check_geometry():
+def check():
     areas = [(x, y, SQ, SQ) for x, y in SQUARES]
     areas += [(x, y, SCORE_W, SCORE_H) for x, y in (O_AREA, X_AREA, DRAW_AREA)]
     areas += [(x, y, LABEL_W, LABEL_H) for x, y in (SLOT1, SLOT2)]
@@ -396,28 +358,12 @@ def check_geometry():
         assert x + SQ // 2 + LINE_W + 1 <= SCREEN_W and y + BOARD <= SCREEN_H
 
 
-def check_images(images):
-    for name, img in images.items():
-        assert img.mode == "RGB", "%s must have no alpha channel" % name
-    bg = images["slate.png"]
-    assert KEY not in set(bg.getdata()), "the background must not hold the key colour"
-
-
-def copy_font():
-    for src, dst in ((os.path.join(SYSFONTS, FONT), os.path.join(SKIN, FONT)),
-                     (SYSLICENCE, os.path.join(SKIN, "LICENSE-font.txt"))):
-        if os.path.exists(src):
-            shutil.copyfile(src, dst)
-        elif not os.path.exists(dst):
-            sys.exit("%s missing and no %s to copy it from (Debian: fonts-dejavu-extra)" % (dst, src))
-
-
-def main():
-    check_geometry()
-    os.makedirs(SKIN, exist_ok=True)
-    copy_font()
+def images(skin):
+    """The skin's images by file name, in the order they are drawn (the
+    dust comes from one random sequence) and written."""
+    FONT_FILES[FONT] = skin.file(FONT)
     rng = random.Random(SEED)
-    images = {
+    return {
         "slate.png": background(rng),
         "chalk-pieces.png": sprite_sheet(rng),
         "labels.png": labels(),
@@ -426,13 +372,3 @@ def main():
         "rising.png": diagonal(True, rng),
         "falling.png": diagonal(False, rng),
     }
-    check_images(images)
-    for name, img in images.items():
-        img.save(os.path.join(SKIN, name), optimize=True)
-    with open(os.path.join(SKIN, "config.txt"), "w", newline="\n") as f:
-        f.write(config_text())
-    print("wrote", SKIN)
-
-
-if __name__ == "__main__":
-    main()

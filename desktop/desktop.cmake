@@ -9,7 +9,7 @@ if(NOT NOUGHTS_DESKTOP)
   return()
 endif()
 
-set(NOUGHTS_VERSION "1.0.0")
+set(NOUGHTS_VERSION ${PROJECT_VERSION})
 if(CMAKE_LIBRARY_ARCHITECTURE)
   set(compat_default "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat")
 else()

@@ -42,7 +42,9 @@ TEST(NoJoystick, SwitchIsOnForAnyValueButEmptyAndZero)
     }
 }
 
-// The joystick is started only when its events count; audio and video always.
+// The joystick is started only when its events count; video always; audio
+// never: the game plays no sound, and a sound system with no card behind it
+// would only fill the output with its complaints.
 TEST(NoJoystick, JoystickSubsystemStartsOnlyWhenSwitchedOff)
 {
     for (const SwitchCase &c : switchcases) {
@@ -50,7 +52,7 @@ TEST(NoJoystick, JoystickSubsystemStartsOnlyWhenSwitchedOff)
         Uint32 flags = sdlsubsystems();
         EXPECT_EQ((flags & SDL_INIT_JOYSTICK) != 0, !c.ignored) << (c.value ? c.value : "unset");
         EXPECT_EQ(flags & ~Uint32(SDL_INIT_JOYSTICK),
-                  Uint32(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE))
+                  Uint32(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE))
             << (c.value ? c.value : "unset");
     }
 }

@@ -41,6 +41,12 @@ void failurescreen(const char *const lines[], const SDL_Rect positions[], int co
 void requestedskinfailed();
 void defaultskinfailed();
 
+// Acts on the command line's options before anything starts: --help and
+// --version print and exit 0, an unknown option (a word beginning with '-')
+// exits 2 with a line on stderr.  The first "--" is taken out, and what
+// follows it is never an option.  Returns the argument count left.
+int readoptions(int argc, char **argv);
+
 // Loads the skin to start with: the one named on the command line (argc 2),
 // then the one kept from an earlier run, then "default"; shows a failure
 // screen when none loads.

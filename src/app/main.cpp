@@ -55,6 +55,7 @@ static void startsdl()
 
 int main(int argc, char **argv)
 {
+    argc = readoptions(argc, argv);
     // Line by line, so that a log of a run that dies still says how far it got.
     setvbuf(stdout, NULL, _IOLBF, 0);
     printf("Starting up VEP.\n");

@@ -14,7 +14,7 @@ bool joystickignored()
 
 Uint32 sdlsubsystems()
 {
-    Uint32 flags = SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
+    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
     if (!joystickignored())
         flags |= SDL_INIT_JOYSTICK;
     return flags;

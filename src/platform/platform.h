@@ -23,8 +23,10 @@ void keytopad(SDL_Event *event);
 // handheld's buttons, must not act as well.
 bool joystickignored();
 
-// The SDL subsystems the game starts: audio and video, and the joystick
-// unless joystickignored().  Left unstarted, an ignored joystick cannot take
+// The SDL subsystems the game starts: video, and the joystick unless
+// joystickignored().  Not audio: the game plays no sound, and classic SDL
+// 1.2 starting audio on a machine without a sound card has ALSA print eight
+// lines of complaint.  Left unstarted, an ignored joystick cannot take
 // the game down as it ends: SDL2 2.0.14, under sdl12-compat, crashes shutting
 // its joystick support down when that support found no libudev at start.
 Uint32 sdlsubsystems();

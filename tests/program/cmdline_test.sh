@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Odd command lines: no skin name, an empty one, too many arguments, names
+# Options, which end the game before anything starts: help and version
+# with status 0, an unknown option with 2, and "--" before a skin whose name
+# begins with '-'.  Odd command lines: no skin name, an empty one, too many arguments, names
 # at and past the longest that fits, names with '/' and '..', a file where a
 # skin directory belongs, and names with spaces and '%', which must reach
 # the output as they are.  Every run reaches the game and quits cleanly.
@@ -94,5 +96,51 @@ for c in "${cases[@]}"; do
     [ ! -s "$out.err" ] || { fail "$what: the game wrote to stderr"; head -n 20 "$out.err" >&2; }
     expect_goodbye_last "$what" "$out"
 done
+
+# Options: the arguments | the exit status | a line of standard output | a
+# line of standard error.  None of them starts SDL.
+mkdir -p "$dir/skins/-dash"
+cp -r "$dir/skins/default/." "$dir/skins/-dash/"
+options=(
+    '--help|0|usage: noughts [SKIN]|'
+    '-h|0|usage: noughts [SKIN]|'
+    'nosuch --help|0|usage: noughts [SKIN]|'
+    '--version|0||'
+    '--bogus|2||noughts: unknown option '"'"'--bogus'"'"''
+    '-dash|2||noughts: unknown option '"'"'-dash'"'"''
+    'default -x|2||Try '"'"'noughts --help'"'"'.'
+)
+for c in "${options[@]}"; do
+    IFS='|' read -r argwords status outline errline <<<"$c"
+    eval "args=($argwords)"
+    what="started with $argwords"
+    out="$WORK/option.out"
+    (cd "$dir" && timeout -k 5 "$RUN_TIMEOUT" "$NOUGHTS_BIN" "${args[@]}" >"$out" 2>"$out.err")
+    expect_status "$what" "$status" "$?" "$out"
+    [ -z "$outline" ] || expect_line "$what" "$out" "$outline"
+    [ -z "$errline" ] || expect_line "$what" "$out.err" "$errline"
+    expect_no_line "$what" "$out" "Starting up VEP."
+    [ "$status" = 0 ] && [ -s "$out.err" ] && { fail "$what: wrote to stderr"; show "$out.err"; }
+    [ "$status" = 2 ] && [ -s "$out" ] && { fail "$what: wrote to stdout"; show "$out"; }
+done
+# The version is the project's.
+"$NOUGHTS_BIN" --version | grep -q -x "noughts $(sed -n 's/^project(noughts VERSION \([0-9.]*\).*/\1/p' "$NOUGHTS_SOURCE_DIR/CMakeLists.txt")" ||
+    fail "--version does not say the project's version"
+
+# After "--" a name beginning with '-' is a skin, loaded as any other; and
+# with no sound driver chosen the game, which plays no sound, says nothing
+# of sound on a machine that may have no sound card.
+out="$WORK/dash.out"
+unset SDL_AUDIODRIVER
+start "$NOUGHTS_BIN" "$dir" "$out" -- -dash
+export SDL_AUDIODRIVER=dummy
+waitline "$out" "Well I tried loadskin" || { fail "-- -dash: the game never got past loading a skin"; show "$out"; }
+signalgame TERM
+finished "$GAME"
+expect_status "-- -dash" 0 "$STATUS" "$out"
+expect_line "-- -dash" "$out" "About to check arg lengths:2"
+expect_line "-- -dash" "$out" "Skin name:-dash"
+expect_no_line "-- -dash" "$out" "Failed to Load skin"
+[ ! -s "$out.err" ] || { fail "-- -dash, no SDL_AUDIODRIVER: the game wrote to stderr"; head -n 10 "$out.err" >&2; }
 
 finish

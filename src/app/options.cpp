@@ -1,0 +1,65 @@
+// options.cpp -- the game's command line before the skin: --help, --version and "--"
+#include "app/app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef NOUGHTS_VERSION
+#define NOUGHTS_VERSION "unknown"
+#endif
+
+static const char helptext[] =
+    "usage: noughts [SKIN]\n"
+    "       noughts --help | --version\n"
+    "\n"
+    "Noughts and crosses for two sides, each a human, a random computer or a\n"
+    "searching computer.  Everything on screen comes from a skin: the folder\n"
+    "skins/SKIN in the working directory, holding config.txt and the images\n"
+    "and font it names.  Without SKIN the game starts with the skin last\n"
+    "chosen with R; when that or SKIN does not load, with \"default\".  Put --\n"
+    "before a SKIN whose name begins with '-'.\n"
+    "\n"
+    "Setup: up and down choose the player type of the selected side, left and\n"
+    "right select the side that moves first, A starts a game, L starts\n"
+    "computer-only play, R changes to the next skin.  In a game the arrows\n"
+    "move the cursor and B places a piece.  X clears the board, Y the scores,\n"
+    "Start quits.  On a keyboard: the arrows, a, b, x, y, l, r, and Return or\n"
+    "Escape for Start.\n"
+    "\n"
+    "Exit status: 0 the player quit; 1 SDL did not start or a screen could not\n"
+    "be drawn; 2 no 320x240 16-bit screen, or a bad command line; 3 the font\n"
+    "library did not start; 7 neither SKIN nor the default skin loads; 8 the\n"
+    "default skin does not load.\n";
+
+static void dropargument(int &argc, char **argv, int at)
+{
+    for (int i = at; i < argc; i++)
+        argv[i] = argv[i + 1];
+    argc--;
+}
+
+int readoptions(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (strcmp(arg, "--") == 0) {
+            dropargument(argc, argv, i);
+            return argc;
+        }
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+            fputs(helptext, stdout);
+            exit(0);
+        }
+        if (strcmp(arg, "--version") == 0) {
+            printf("noughts %s\n", NOUGHTS_VERSION);
+            exit(0);
+        }
+        // "-" alone is a name, as it is to most tools.
+        if (arg[0] == '-' && arg[1] != '\0') {
+            fprintf(stderr, "noughts: unknown option '%s'\nTry 'noughts --help'.\n", arg);
+            exit(2);
+        }
+    }
+    return argc;
+}

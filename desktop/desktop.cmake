@@ -26,7 +26,7 @@ set(launcher_permissions
 set(NOUGHTS_LAUNCH_BIN dist/noughts)
 set(NOUGHTS_LAUNCH_DATA dist)
 # Run from the repository, the game reads build/dist's skins alone.
-set(NOUGHTS_LAUNCH_USERSKINS OFF)
+set(NOUGHTS_LAUNCH_USERSKINS "")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${PROJECT_BINARY_DIR}/noughts-run @ONLY
   FILE_PERMISSIONS ${launcher_permissions})
 
@@ -34,8 +34,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${PROJECT_BINARY_DIR}/nough
 # its data.
 set(NOUGHTS_LAUNCH_BIN ../lib/games/noughts/noughts)
 set(NOUGHTS_LAUNCH_DATA ../share/games/noughts)
-# Installed, it finds skins of the user's own as well.
-set(NOUGHTS_LAUNCH_USERSKINS ON)
+# Installed, it finds skins of the user's own as well: the part of the
+# launcher that lays them out is pasted in whole, so that the installed
+# launcher holds no switch that is always on.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/userskins.sh NOUGHTS_LAUNCH_USERSKINS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/userskins.sh)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${desktop_dir}/noughts @ONLY
   FILE_PERMISSIONS ${launcher_permissions})
 

@@ -109,6 +109,23 @@ expect_no_line "$what" "$out" "Failed to Load skin"
 expect_goodbye_last "$what" "$out"
 [ -z "$(ls -A "$elsewhere")" ] || fail "$what: files left in the working directory: $(ls -A "$elsewhere")"
 
+# --help and --version through the launcher: answered at once, with the
+# launcher's own part after the game's, and nothing laid out for them.
+rm -rf "$XDG_CACHE_HOME"
+for c in "--help|0|usage: noughts [SKIN]" "-h|0|The launcher: NOUGHTS_SCALE=N makes the window N times 320x240 (unset, the" \
+    "--version|0|noughts $(field Version)" "--bogus|2|"; do
+    IFS='|' read -r arg status line <<<"$c"
+    (cd "$elsewhere" && timeout 10 "$root/usr/games/noughts" "$arg" >"$WORK/opt.out" 2>"$WORK/opt.err")
+    expect_status "launcher $arg" "$status" "$?" "$WORK/opt.out"
+    [ -z "$line" ] || expect_line "launcher $arg" "$WORK/opt.out" "$line"
+done
+grep -q -x "noughts: unknown option '--bogus'" "$WORK/opt.err" || fail "launcher --bogus: $(cat "$WORK/opt.err")"
+[ ! -e "$XDG_CACHE_HOME/noughts" ] || fail "the launcher laid out its run folder for --help, --version or a bad option"
+# The installed launcher is a finished script: no placeholder of the build
+# and no test of two constants left in it.
+grep -n -E '@[A-Z_]+@|\[ "[A-Z]*" = [A-Z]* \]' "$root/usr/games/noughts" >"$WORK/leftovers" &&
+    { fail "the installed launcher holds build leftovers:"; cat "$WORK/leftovers" >&2; }
+
 # --- the flat layout ----------------------------------------------------------------------
 flat="$WORK/flat"
 cmake --install "$build" --prefix "$flat" >"$WORK/install.log" 2>&1 || { fail "cmake --install failed"; cat "$WORK/install.log" >&2; }

@@ -472,10 +472,10 @@ TEST_F(CheckTest, BadCommandLines)
         int status;
         const char *expected;
     } cases[] = {
-        {"", 64, "usage: noughts-skin check"},
-        {"--strict", 64, "name at least one skin"},
-        {"--fast mine", 64, "unknown option '--fast'"},
-        {"''", 64, "an empty skin name"},
+        {"", 2, "usage: noughts-skin check"},
+        {"--strict", 2, "name at least one skin"},
+        {"--fast mine", 2, "unknown option '--fast'"},
+        {"''", 2, "an empty skin name"},
         {"--help", 0, "usage: noughts-skin check"},
     };
     for (const Case &c : cases) {
@@ -483,6 +483,44 @@ TEST_F(CheckTest, BadCommandLines)
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+// The tool's own command line: help, version, the list of skins, and a
+// name or command that is a slip of the keys.
+TEST_F(CheckTest, ToolCommandLines)
+{
+    tinyskin("other");
+    struct Case {
+        const char *args;
+        int status;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"", 2, {"usage: noughts-skin check", "noughts-skin list"}},
+        {"--help", 0, {"usage: noughts-skin check", "  list     name every skin"}},
+        {"help", 0, {"usage: noughts-skin check", "Exit status 2: a bad command line"}},
+        {"--version", 0, {"noughts-skin 1."}},
+        {"help check", 0, {"usage: noughts-skin check", "caret under the fault"}},
+        {"help preview", 0, {"usage: noughts-skin preview NAME|DIR OUTDIR"}},
+        {"help list", 0, {"usage: noughts-skin list", "hidden"}},
+        {"help chek", 2, {"unknown command 'chek'", "did you mean 'check'?"}},
+        {"help check extra", 2, {"usage: noughts-skin help [COMMAND]"}},
+        {"chek mine", 2, {"unknown command 'chek'", "did you mean 'check'?", "Try 'noughts-skin help'."}},
+        {"frobnicate", 2, {"unknown command 'frobnicate'"}},
+        {"list", 0, {"mine   skins/mine\n", "other  skins/other\n"}},
+        {"list mine", 2, {"takes no arguments"}},
+        {"check mien", 1, {"error: there is no skin folder 'skins/mien'", "note: did you mean 'mine'?",
+                           "the installed skins are mine, other; `noughts-skin list` shows their folders"}},
+        {"check zzzzzz", 1, {"the installed skins are mine, other"}},
+        {"preview otehr out", 1, {"note: did you mean 'other'?"}},
+    };
+    for (const Case &c : cases) {
+        Output r = runskintool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        for (const std::string &text : c.expected)
+            EXPECT_NE(r.out.find(text), std::string::npos) << c.args << ": no " << text << " in\n" << r.out;
+    }
+    // Far from every name, no guess is offered.
+    EXPECT_EQ(runskintool("check zzzzzz").out.find("did you mean"), std::string::npos);
 }
 
 // Files that are no config.txt get a clear message, never a crash or a hang.

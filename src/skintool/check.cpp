@@ -122,6 +122,8 @@ bool openconfig(Skin &skin, FILE *&f)
     struct stat st;
     if (stat(skin.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         Problem &p = report(skin, 0, 0, true, "there is no skin folder " + quoted(skin.label));
+        if (skin.byname)
+            p.notes = unknownskinnotes(skin.name);
         p.notes.push_back(searchorder() + "; or give the skin's path with a '/'");
         return false;
     }
@@ -239,6 +241,7 @@ Skin skinfor(const std::string &arg)
     if (arg.find('/') == std::string::npos) {
         skin.label = findskin(arg);
         skin.name = arg;
+        skin.byname = true;
     } else {
         skin.label = arg;
         while (skin.label.size() > 1 && skin.label.back() == '/')
@@ -251,9 +254,16 @@ Skin skinfor(const std::string &arg)
     return skin;
 }
 
-void checkusage(FILE *out)
+void checkusage(FILE *out, bool full = false)
 {
     fprintf(out, "usage: noughts-skin check [--strict] NAME|DIR...\n");
+    if (full)
+        fprintf(out, "\n"
+                     "Reads each skin's config.txt and files as the game does and names every\n"
+                     "mistake as compilers do: file:line:column, what is wrong, the line with a\n"
+                     "caret under the fault, then notes on what to write instead.  Exit status:\n"
+                     "0 clean or warnings only, 1 errors (the game would show the default skin\n"
+                     "instead), 2 warnings with --strict, or a bad command line.\n");
 }
 
 }  // namespace
@@ -268,24 +278,24 @@ int checkcommand(int argc, char **argv)
         if (options && arg == "--strict")
             strict = true;
         else if (options && (arg == "--help" || arg == "-h")) {
-            checkusage(stdout);
+            checkusage(stdout, true);
             return 0;
         } else if (options && arg == "--")
             options = false;
         else if (options && arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "noughts-skin check: unknown option '%s'\n", arg.c_str());
             checkusage(stderr);
-            return 64;
+            return 2;
         } else if (arg.empty()) {
             fprintf(stderr, "noughts-skin check: an empty skin name\n");
-            return 64;
+            return 2;
         } else
             skins.push_back(arg);
     }
     if (skins.empty()) {
         fprintf(stderr, "noughts-skin check: name at least one skin\n");
         checkusage(stderr);
-        return 64;
+        return 2;
     }
     if (TTF_Init() == -1) {
         fprintf(stderr, "noughts-skin check: cannot start the font library: %s\n", TTF_GetError());

@@ -4,7 +4,7 @@
 
 // Runs "noughts-skin check" on the arguments after the command word.
 // Returns the exit status: 0 clean or warnings only, 1 errors, 2 warnings
-// under --strict, 64 for a bad command line.
+// under --strict or for a bad command line.
 int checkcommand(int argc, char **argv);
 
 #endif

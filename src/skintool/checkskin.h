@@ -52,6 +52,7 @@ struct Skin {
     std::string label;  // as the user wrote it: "skins/mine"
     std::string dir;    // where its files are looked up, with a trailing '/'
     std::string name;   // the name the game would be given
+    bool byname = false; // given as a NAME to look up, not as a path
     std::string config;
     std::vector<Problem> problems;
     std::map<char, int> firstline;               // key -> line of its first occurrence

@@ -128,6 +128,11 @@ void hint(const LoaderLine &problem, const std::string &captured)
                 count, total, count < total ? "a key is missing" : "a key appears more than once");
     } else if (problem.message.compare(0, 15, "Unable to open ") == 0) {
         fprintf(stderr, "note: %s; check the skin's name\n", searchorder().c_str());
+        if (!fs::is_directory(skinfolder)) {
+            std::vector<std::string> notes = unknownskinnotes(skinname);
+            for (size_t i = 0; i < notes.size(); i++)
+                fprintf(stderr, "note: %s\n", notes[i].c_str());
+        }
     } else if (problem.message == "Skin and path to long for variable") {
         fprintf(stderr, "note: a skin's name may be at most %zu characters long\n", longestskinname);
     } else if (problem.message == "In the Default font part, opps") {
@@ -342,7 +347,7 @@ int previewcommand(int argc, char **argv)
     }
     if (argc != 2) {
         fputs(usagetext, stderr);
-        return 64;
+        return 2;
     }
     skinfolder = findskin(argv[0]);
     skinname = lastname(skinfolder);

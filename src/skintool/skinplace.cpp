@@ -1,10 +1,13 @@
 // skinplace.cpp -- where noughts-skin finds a skin it is given by name
 #include "skintool/skinplace.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -87,6 +90,87 @@ std::string findskin(const std::string &arg)
         if (isdir(folder + "/" + arg))
             return folder + "/" + arg;
     return "skins/" + arg;
+}
+
+std::vector<FoundSkin> installedskins()
+{
+    std::vector<FoundSkin> found;
+    std::vector<std::string> seen;  // each folder once, however it is reached
+    for (const std::string &folder : skinfolders()) {
+        std::error_code error;
+        std::string real = std::filesystem::canonical(folder, error).string();
+        if (error || std::find(seen.begin(), seen.end(), real) != seen.end())
+            continue;
+        seen.push_back(real);
+        DIR *d = opendir(folder.c_str());
+        if (!d)
+            continue;
+        std::vector<std::string> names;
+        while (struct dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            // Hidden folders are no skins, to the game either.
+            if (!name.empty() && name[0] != '.' && isdir(folder + "/" + name))
+                names.push_back(name);
+        }
+        closedir(d);
+        for (const std::string &name : names) {
+            std::vector<FoundSkin>::iterator known = found.begin();
+            while (known != found.end() && known->name != name)
+                ++known;
+            if (known == found.end())
+                found.push_back(FoundSkin{name, folder + "/" + name, {}});
+            else
+                known->hidden.push_back(folder + "/" + name);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const FoundSkin &a, const FoundSkin &b) {
+        return strcmp(a.name.c_str(), b.name.c_str()) < 0;
+    });
+    return found;
+}
+
+size_t namedistance(const std::string &a, const std::string &b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); j++)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); i++) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); j++) {
+            size_t up = row[j];
+            bool same = std::tolower((unsigned char)a[i - 1]) == std::tolower((unsigned char)b[j - 1]);
+            row[j] = std::min(std::min(row[j] + 1, row[j - 1] + 1), diag + (same ? 0 : 1));
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> unknownskinnotes(const std::string &name)
+{
+    std::vector<std::string> notes;
+    std::vector<FoundSkin> skins = installedskins();
+    // Close means a slip of the keys: at most a third of the name wrong.
+    size_t best = name.size() / 3 + 1;
+    std::string nearest;
+    for (const FoundSkin &skin : skins) {
+        size_t d = namedistance(name, skin.name);
+        if (d > 0 && d <= best && (d < best || nearest.empty())) {
+            best = d;
+            nearest = skin.name;
+        }
+    }
+    if (!nearest.empty())
+        notes.push_back("did you mean '" + nearest + "'?");
+    std::string names;
+    for (const FoundSkin &skin : skins)
+        names += (names.empty() ? "" : ", ") + skin.name;
+    if (skins.empty())
+        notes.push_back("no skins are installed: " + searchorder());
+    else
+        notes.push_back("the installed skins are " + names + "; `noughts-skin list` shows their folders");
+    return notes;
 }
 
 std::string lastresortfont()

@@ -16,6 +16,25 @@ std::vector<std::string> skinfolders();
 // first folder NAME of skinfolders() that is a directory, else skins/NAME.
 std::string findskin(const std::string &arg);
 
+// A skin that a NAME finds: its name, the folder it is found in, and the
+// folders of further skins of that name that it hides.
+struct FoundSkin {
+    std::string name;
+    std::string folder;
+    std::vector<std::string> hidden;
+};
+
+// Every skin a NAME finds, in byte order of the names.
+std::vector<FoundSkin> installedskins();
+
+// Notes for a NAME that finds no skin: the skin whose name is closest, if
+// one is close, and the names that would work.
+std::vector<std::string> unknownskinnotes(const std::string &name);
+
+// The edit distance between a and b (insertions, deletions, changes), case
+// folded.
+size_t namedistance(const std::string &a, const std::string &b);
+
 // The last-resort font the game would have beside the skin: quib.ttf in
 // the working directory, else the shipped one; empty when there is none.
 std::string lastresortfont();

@@ -327,9 +327,9 @@ tinyskin "$dir" tiny
 touch "$dir/afile"
 # arguments | status | a line on stderr (or stdout for help)
 cmdlines=(
-    "|64|usage: noughts-skin preview NAME|DIR OUTDIR"
-    "tiny|64|usage: noughts-skin preview NAME|DIR OUTDIR"
-    "tiny out extra|64|usage: noughts-skin preview NAME|DIR OUTDIR"
+    "|2|usage: noughts-skin preview NAME|DIR OUTDIR"
+    "tiny|2|usage: noughts-skin preview NAME|DIR OUTDIR"
+    "tiny out extra|2|usage: noughts-skin preview NAME|DIR OUTDIR"
     "--help|0|usage: noughts-skin preview NAME|DIR OUTDIR"
     "tiny afile|1|noughts-skin: error: cannot write the pictures to afile: it exists and is not a directory"
     "tiny nosuchdir/out|1|noughts-skin: error: cannot write the pictures to nosuchdir/out: its parent directory nosuchdir does not exist"

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <functional>
@@ -93,12 +94,39 @@ struct Mistake {
     std::string where;                  // location prefix of the main diagnostic
     std::vector<std::string> expected;  // texts the report must hold
     int status;                         // without --strict
+    std::vector<std::string> absent;    // texts that would mislead
 };
 
 const Mistake mistakes[] = {
     {"WindowsLineEnds", [](const auto &l) { return l; }, "\r\n",
-     "skins/mine/config.txt:1:17: error: the line ends in a carriage return",
-     {"9 characters long instead of 8", "all 25 lines end in one: the file was saved with Windows (CRLF) line ends", "the game prints \"Alpha colour line is bad\""}, 1},
+     "skins/mine/config.txt:1:17: error: config.txt has Windows (CRLF) line ends, which the game does not accept",
+     {"save it with Unix (LF) line ends", "skins/mine: 1 error, 0 warnings"}, 1,
+     {"the line ends in a carriage return", "the file name ends in a carriage return"}},
+    {"WrongKeyLetter", [](const auto &l) { return with(l, 'f', "t text colour=FF,FF,FF"); }, "\n",
+     "skins/mine/config.txt:6:15: error: the label set is 8 characters long",
+     {"note: did you mean 'f' (score text colour)? the value is a colour (RR,GG,BB), and the file has no such line",
+      "note: line 6 gives a colour under 't': is that this line?"}, 1,
+     {"every number has three digits", "'0FF'"}},
+    {"UpperCaseKey", [](const auto &l) { return with(l, 'b', "B sprites=sprites.bmp"); }, "\n",
+     "skins/mine/config.txt:3:1: warning: the line starts with 'B', which is no key",
+     {"note: did you mean 'b'? keys are lower case", "error: no 'b' (piece sprite sheet) line"}, 1},
+    {"HashColour", [](const auto &l) { return with(l, 'r', "r back=#0000Aa"); }, "\n",
+     ": error: the colour '#0000Aa' is written as #RRGGBB; config.txt writes colours as RR,GG,BB",
+     {"note: write 'r back=00,00,AA'"}, 1, {"for example r="}},
+    {"DecimalColour", [](const auto &l) { return with(l, 'v', "v hi=000,128,000"); }, "\n",
+     ": error: the colour '000,128,000' is written as decimal R,G,B",
+     {"note: write 'v hi=00,80,00'"}, 1},
+    {"LossyImage",
+     [](const auto &l) {
+         std::filesystem::copy_file(NOUGHTS_TEST_DIR "/skins/lossy-sprites.jpg", "skins/mine/sprites.jpg");
+         return with(l, 'b', "b sprites=sprites.jpg");
+     },
+     "\n", "skins/mine/config.txt:3:11: warning: 'skins/mine/sprites.jpg' is a JPEG, and ",
+     {"close to the alpha colour FF,00,FF without being it: JPEG's lossy compression shifts colours",
+      "note: save it as PNG, which keeps every colour exact"}, 0},
+    {"MissingFont", [](const auto &l) { return with(l, 'y', "y font=nosuch.ttf"); }, "\n",
+     "skins/mine/config.txt:24:8: error: there is no file 'skins/mine/nosuch.ttf'",
+     {"skins/mine: 1 error, 0 warnings"}, 1, {"too small for"}},
     {"LowerCaseHex", [](const auto &l) { return with(l, 'f', "f text colour=ff,FF,FF"); }, "\n",
      "skins/mine/config.txt:6:15: warning: lower-case hexadecimal: the game reads 'ff' as 00",
      {"write 'FF'", "skins/mine: 1 warning: the game loads this skin"}, 0},
@@ -148,6 +176,8 @@ TEST_P(CheckMistake, NamesItWhereItIs)
     EXPECT_NE(r.out.find(m.where), std::string::npos) << r.out;
     for (const std::string &text : m.expected)
         EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    for (const std::string &text : m.absent)
+        EXPECT_EQ(r.out.find(text), std::string::npos) << text << "\n" << r.out;
     EXPECT_NE(r.out.find(m.status ? "the game would show the default skin instead\n" : "the game loads this skin"),
               std::string::npos)
         << r.out;
@@ -157,6 +187,22 @@ TEST_P(CheckMistake, NamesItWhereItIs)
 
 INSTANTIATE_TEST_SUITE_P(Authors, CheckMistake, testing::ValuesIn(mistakes),
                          [](const testing::TestParamInfo<Mistake> &i) { return std::string(i.param.name); });
+
+// A font that does not open is the cause of the score figures not
+// fitting: it is named first, and each figure's warning says so.
+TEST_F(CheckTest, CauseComesFirst)
+{
+    writefile("skins/mine/config.txt", joined(with(good, 'y', "y font=bg.bmp"), "\n"));
+    Output r = check("mine");
+    size_t cause = r.out.find("warning: 'skins/mine/bg.bmp' is no font the game can open");
+    size_t effect = r.out.find("is too small for \"999\"");
+    ASSERT_NE(cause, std::string::npos) << r.out;
+    ASSERT_NE(effect, std::string::npos) << r.out;
+    EXPECT_LT(cause, effect) << r.out;
+    EXPECT_NE(r.out.find("note: measured in quib.ttf, which the game uses because the font on line 24 does not open"),
+              std::string::npos)
+        << r.out;
+}
 
 TEST_F(CheckTest, CaretStandsUnderTheFault)
 {

@@ -209,10 +209,17 @@ void printproblem(const Skin &skin, const Problem &p)
         printf("%s note: the game still loads the skin: it counts 25 accepted lines all the same\n", where.c_str());
 }
 
+// In the order of the file, except that a problem caused by another line's
+// comes right after that line's: the cause first.
 bool byline(const Problem &a, const Problem &b)
 {
-    int la = a.line ? a.line : 1 << 30, lb = b.line ? b.line : 1 << 30;
-    return la != lb ? la < lb : a.col < b.col;
+    int wa = a.after ? a.after : a.line, wb = b.after ? b.after : b.line;
+    int la = wa ? wa : 1 << 30, lb = wb ? wb : 1 << 30;
+    if (la != lb)
+        return la < lb;
+    if ((a.after != 0) != (b.after != 0))
+        return a.after == 0;
+    return a.line != b.line ? a.line < b.line : a.col < b.col;
 }
 
 // Prints the report of one skin; returns its error and warning counts.

@@ -5,11 +5,15 @@
 #include "skintool/checkskin.h"
 
 #include "platform/platform.h"
+#include "render/render.h"
 #include "skin/skin.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -207,6 +211,69 @@ void warnlarge(Skin &skin, const SkinKey &k, const Line &line, const Loaded &ima
                       "what the skin shows");
 }
 
+bool isjpeg(const std::string &path)
+{
+    unsigned char magic[3] = {0, 0, 0};
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    size_t got = fread(magic, 1, 3, f);
+    fclose(f);
+    return got == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
+}
+
+Uint32 pixelat(const SDL_Surface *s, int x, int y)
+{
+    const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+    case 1: return *p;
+    case 2: return *reinterpret_cast<const Uint16 *>(p);
+    case 3: return SDL_BYTEORDER == SDL_BIG_ENDIAN ? Uint32(p[0] << 16 | p[1] << 8 | p[2])
+                                                   : Uint32(p[0] | p[1] << 8 | p[2] << 16);
+    default: return *reinterpret_cast<const Uint32 *>(p);
+    }
+}
+
+// How far from the alpha colour a pixel may stray and still have been
+// meant as it, before a lossy format shifted it.
+const int keyslack = 48;
+
+// A JPEG cannot keep the alpha colour exact: the pixels meant to be it come
+// out near it, and those the 16-bit screen does not round onto it are
+// drawn, a speckle round every shape.
+void warnlossy(Skin &skin, const Line &line, const std::string &path)
+{
+    if (!isjpeg(path))
+        return;
+    SDL_Surface *s = decodeimage(path.c_str());
+    if (!s)
+        return;
+    const std::vector<int> &key = skin.key;
+    long near = 0;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++) {
+            Uint8 r, g, b;
+            SDL_GetRGB(pixelat(s, x, y), s->format, &r, &g, &b);
+            bool keyed = r >> 3 == key[0] >> 3 && g >> 2 == key[1] >> 2 && b >> 3 == key[2] >> 3;
+            if (!keyed && abs(r - key[0]) <= keyslack && abs(g - key[1]) <= keyslack && abs(b - key[2]) <= keyslack)
+                near++;
+        }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    if (near == 0)
+        return;
+    char colour[16];
+    snprintf(colour, sizeof colour, "%02X,%02X,%02X", key[0], key[1], key[2]);
+    Problem &p = report(skin, line.number, int(line.eq + 2), false,
+                        quoted(path) + " is a JPEG, and " + plural(int(near), "pixel") + " in it " +
+                            (near == 1 ? "is" : "are") + " close to the alpha colour " + colour +
+                            " without being it: JPEG's lossy compression shifts colours, so the game draws "
+                            "them, a speckle round the shapes");
+    p.notes.push_back("save it as PNG, which keeps every colour exact, and paint what should not show in exactly " +
+                      std::string(colour));
+}
+
 void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, bool &ok)
 {
     std::string path = filepath(skin, value);
@@ -225,6 +292,7 @@ void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::strin
     im.h = s.h;
     im.line = line.number;
     im.name = path;
+    warnlossy(skin, line, path);
     warnalpha(skin, line, s, path);
     warnlarge(skin, k, line, s, path);
 }
@@ -255,6 +323,7 @@ void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string
             p.message = quoted(path) + " " + s.refused + ": no win line will show over this diagonal";
         return;
     }
+    warnlossy(skin, line, path);
     warnalpha(skin, line, s, path);
     warnlarge(skin, k, line, s, path);
 }
@@ -341,6 +410,59 @@ bool explainextra(Problem &p, const SkinKey &k, const Line &line, const std::str
     return true;
 }
 
+bool allhex(const std::string &s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
+
+// A colour written as #RRGGBB, RRGGBB, 0xRRGGBB or in decimal R,G,B, the
+// ways colours are written elsewhere: says so in this file's notation and
+// returns true.
+bool explaincolour(Problem &p, const Line &line, const std::string &value)
+{
+    std::string hex, notation;
+    int r, g, b;
+    char end;
+    if (value.size() == 7 && value[0] == '#' && allhex(value.substr(1))) {
+        hex = value.substr(1);
+        notation = "#RRGGBB";
+    } else if (value.size() == 8 && (value.compare(0, 2, "0x") == 0 || value.compare(0, 2, "0X") == 0) &&
+               allhex(value.substr(2))) {
+        hex = value.substr(2);
+        notation = "0xRRGGBB";
+    } else if (value.size() == 6 && allhex(value)) {
+        hex = value;
+        notation = "RRGGBB, with no commas";
+    } else if (value.find_first_not_of("0123456789,") == std::string::npos &&
+               sscanf(value.c_str(), "%3d,%3d,%3d%c", &r, &g, &b, &end) == 3 && r <= 255 && g <= 255 && b <= 255) {
+        char h[8];
+        snprintf(h, sizeof h, "%02X%02X%02X", r, g, b);
+        hex = h;
+        notation = "decimal R,G,B";
+    } else
+        return false;
+    for (size_t i = 0; i < hex.size(); i++)
+        hex[i] = char(std::toupper((unsigned char)hex[i]));
+    std::string fixed = hex.substr(0, 2) + "," + hex.substr(2, 2) + "," + hex.substr(4, 2);
+    p.message = "the colour " + quoted(value) + " is written as " + notation +
+                "; config.txt writes colours as RR,GG,BB: two upper-case hexadecimal digits each, commas between";
+    p.notes.push_back("write " + quoted(linehead(line) + "=" + fixed));
+    return true;
+}
+
+// Records a value that has the shape of another key's layout, for
+// suggestkeys to weigh once the whole file is read.
+void notemisfit(Skin &skin, const SkinKey &k, const Line &line, const std::string &value, int col)
+{
+    for (int i = 0; i < skinkeycount; i++) {
+        const SkinLayout *l = skinkeys[i].layout;
+        if (skinkeys[i].kind == SKIN_FIXED && l != k.layout && hasshape(l->pattern, value)) {
+            skin.misfits.push_back(Misfit{line.number, col, k.key, l});
+            return;
+        }
+    }
+}
+
 // Where the written value and the layout part ways, when the lengths differ.
 void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::string &value)
 {
@@ -353,6 +475,9 @@ void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::st
         p.message = "the line ends in a carriage return, which makes the " + std::string(l->name) + " " +
                     std::to_string(line.valuelength) + " characters long instead of " + std::to_string(need);
     } else if (explainextra(p, k, line, value)) {
+    } else if (k.layout == findskinkey('e')->layout && explaincolour(p, line, value)) {
+        p.notes.push_back(gameprints(k.failure));
+        return;
     } else {
         p.message = "the " + std::string(l->name) + " is " + plural(int(line.valuelength), "character") +
                     " long; it must be " + std::to_string(need) + " (" + l->form + ")";
@@ -380,6 +505,7 @@ void explainlength(Skin &skin, const SkinKey &k, const Line &line, const std::st
     }
     p.notes.push_back(std::string("write it as ") + l->form + ", for example " + k.key + "=" + examplevalue(k.key));
     p.notes.push_back(gameprints(k.failure));
+    notemisfit(skin, k, line, value, p.col);
 }
 
 // A value of the right length: what the game reads where it expects digits.
@@ -488,6 +614,28 @@ void notewindows(Skin &skin)
     }
 }
 
+// Every line ends in a carriage return: one problem says so, in place of
+// one for every line.
+void windowsfile(Skin &skin)
+{
+    std::vector<Problem> kept;
+    for (size_t i = 0; i < skin.problems.size(); i++) {
+        const Problem &p = skin.problems[i];
+        if (p.message.find("carriage return") == std::string::npos)
+            kept.push_back(p);
+        else if (p.stopsload)
+            skin.stops--;
+        else
+            skin.warns--;
+    }
+    skin.problems.swap(kept);
+    Problem &p = report(skin, skin.crline, skin.crcol, true,
+                        "config.txt has Windows (CRLF) line ends, which the game does not accept: it reads the "
+                        "carriage return ending each line as part of the value, so no line counts");
+    p.notes.push_back("save it with Unix (LF) line ends: an editor's line-end setting, or dos2unix config.txt, or "
+                      "sed -i 's/\\r$//' config.txt");
+}
+
 // Alpha colour in force as each image is read, against the last one read.
 struct Keying {
     std::string current = "00,00,00";
@@ -519,8 +667,13 @@ void readconfig(Skin &skin, FILE *f)
             skin.binary = true;
         if (line.length > 0)
             skin.contentlines++;
-        if (line.length > 0 && line.length <= linecap && line.head[line.length - 1] == '\r')
-            skin.crlines++;
+        if (line.length > 0 && line.length <= linecap && line.head[line.length - 1] == '\r') {
+            if (skin.crlines++ == 0) {
+                skin.crline = line.number;
+                skin.crcol = int(line.length);
+                skin.text[line.number] = line.head.substr(0, 400);
+            }
+        }
         if (line.eq == std::string::npos)
             continue;
         if (skin.text.size() < 10000)
@@ -532,6 +685,8 @@ void readconfig(Skin &skin, FILE *f)
                 Problem &p = report(skin, line.number, 1, false,
                                     "the line starts with " + quoted(line.head.substr(0, 1)) +
                                         ", which is no key: the game ignores it");
+                if (findskinkey(char(std::tolower(c))))
+                    p.notes.push_back(std::string("did you mean '") + char(std::tolower(c)) + "'? keys are lower case");
                 p.notes.push_back("keys are the lower-case letters a to z without q, as the first character");
             }
             continue;
@@ -549,6 +704,7 @@ void readconfig(Skin &skin, FILE *f)
             snprintf(colour, sizeof colour, "%02X,%02X,%02X", rgb[0], rgb[1], rgb[2]);
             keying.current = colour;
             keying.set = true;
+            skin.key = rgb;
         }
         if (stopped) {
             for (size_t i = before; i < skin.problems.size(); i++)
@@ -565,7 +721,10 @@ void readconfig(Skin &skin, FILE *f)
         }
         // The game's count goes on over repeated keys; only a failure ends it.
     }
-    notewindows(skin);
+    if (skin.crlines > 0 && skin.crlines == skin.contentlines)
+        windowsfile(skin);
+    else
+        notewindows(skin);
     for (size_t i = 0; i < keying.imagelines.size(); i++) {
         if (!keying.set || keying.imagelines[i].second == keying.current)
             continue;
@@ -580,6 +739,43 @@ void readconfig(Skin &skin, FILE *f)
 
 // --- what the whole file leaves out ------------------------------------------
 
+// A value in another key's layout, where a key of that layout is missing:
+// the key letter is the likely slip, not the value.
+static void suggestkeys(Skin &skin)
+{
+    for (size_t m = 0; m < skin.misfits.size(); m++) {
+        const Misfit &mf = skin.misfits[m];
+        std::vector<char> keys;
+        for (int i = 0; i < skinkeycount; i++)
+            if (skinkeys[i].layout == mf.fits && !skin.firstline.count(skinkeys[i].key))
+                keys.push_back(skinkeys[i].key);
+        if (keys.empty())
+            continue;
+        std::string guess;
+        for (size_t i = 0; i < keys.size(); i++)
+            guess += std::string(i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + "'" + keys[i] + "' (" +
+                     findskinkey(keys[i])->meaning + ")";
+        for (size_t i = 0; i < skin.problems.size(); i++) {
+            Problem &p = skin.problems[i];
+            if (p.line != mf.line || !p.stopsload)
+                continue;
+            // The value is sound: advice on its digits would mislead.
+            for (size_t n = p.notes.size(); n-- > 0;)
+                if (p.notes[n].compare(0, 18, "every number has t") == 0)
+                    p.notes.erase(p.notes.begin() + long(n));
+            p.notes.insert(p.notes.begin(), "did you mean " + guess + "? the value is a " + mf.fits->name + " (" +
+                                                mf.fits->form + "), and the file has no such line");
+            break;
+        }
+        for (size_t i = 0; i < skin.problems.size() && keys.size() == 1; i++) {
+            Problem &p = skin.problems[i];
+            if (p.line == 0 && p.message == "no '" + std::string(1, keys[0]) + "' (" + findskinkey(keys[0])->meaning + ") line")
+                p.notes.insert(p.notes.begin(), "line " + std::to_string(mf.line) + " gives a " + mf.fits->name +
+                                                    " under '" + mf.key + "': is that this line?");
+        }
+    }
+}
+
 void checkmissing(Skin &skin)
 {
     for (int i = 0; i < skinkeycount; i++) {
@@ -590,6 +786,7 @@ void checkmissing(Skin &skin)
         p.notes.push_back("add a line such as " +
                           quoted(std::string(1, k.key) + " " + k.meaning + "=" + examplevalue(k.key)));
     }
+    suggestkeys(skin);
 }
 
 }  // namespace skincheck

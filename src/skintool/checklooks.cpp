@@ -53,13 +53,14 @@ bool within(const Rect &r, int w, int h)
     return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h;
 }
 
-void warnat(Skin &skin, char key, const std::string &message, const std::string &note = "")
+Problem &warnat(Skin &skin, char key, const std::string &message, const std::string &note = "")
 {
     int line = skin.valueline.count(key) ? skin.valueline[key] : 0;
     int col = skin.valuecol.count(key) ? skin.valuecol[key] : 0;
     Problem &p = report(skin, line, col, false, message);
     if (!note.empty())
         p.notes.push_back(note);
+    return p;
 }
 
 struct Area {
@@ -204,7 +205,9 @@ void checklayout(Skin &skin)
 }
 
 // The widest figure the game draws, in the font the game would use.
-void checkscorefit(Skin &skin, TTF_Font *font, const std::string &fontname, int size)
+// fallback: the line of a font that does not open, whose stand-in measures
+// the figures; 0 when the skin's own font does.
+void checkscorefit(Skin &skin, TTF_Font *font, const std::string &fontname, int size, int fallback)
 {
     bool restore = false;
     std::vector<Area> scores = scoresof(skin, restore);
@@ -216,12 +219,19 @@ void checkscorefit(Skin &skin, TTF_Font *font, const std::string &fontname, int 
         Rect text = {num(skin, positions[i], 0), num(skin, positions[i], 1), tw, th};
         const Rect &a = scores[i].r;
         bool fits = text.x >= a.x && text.y >= a.y && text.x + tw <= a.x + a.w && text.y + th <= a.y + a.h;
-        if (!fits)
-            warnat(skin, scores[i].key,
-                   "the " + scores[i].name + " (" + show(a) + ") is too small for \"999\", which takes " +
-                       std::to_string(tw) + "x" + std::to_string(th) + " at " + threedigits(text.x) + "," +
-                       threedigits(text.y) + " in " + fontname + " at " + std::to_string(size) + " points",
-                   "old figures will show through new ones: make the block bigger or the font smaller");
+        if (!fits) {
+            Problem &p = warnat(skin, scores[i].key,
+                                "the " + scores[i].name + " (" + show(a) + ") is too small for \"999\", which takes " +
+                                    std::to_string(tw) + "x" + std::to_string(th) + " at " + threedigits(text.x) +
+                                    "," + threedigits(text.y) + " in " + fontname + " at " + std::to_string(size) +
+                                    " points",
+                                "old figures will show through new ones: make the block bigger or the font smaller");
+            if (fallback) {
+                p.after = fallback;
+                p.notes.insert(p.notes.begin(), "measured in " + fontname + ", which the game uses because the font on line " +
+                                                    std::to_string(fallback) + " does not open");
+            }
+        }
     }
 }
 
@@ -267,9 +277,12 @@ void checkfont(Skin &skin)
         size = 18;
     }
     // Without a size the game reads none: it would load the skin only
-    // through a repeated key, and then its size is its own.
-    if (skin.numbers.count('z') || skin.loads)
-        checkscorefit(skin, font, name, size);
+    // through a repeated key, and then its size is its own.  A font line
+    // that fails keeps the skin from loading: figures measured in a
+    // stand-in would only bury that cause.
+    bool fontlinefails = skin.firstline.count('y') && skin.fontfile.empty();
+    if ((skin.numbers.count('z') || skin.loads) && !fontlinefails)
+        checkscorefit(skin, font, name, size, !skin.fontfile.empty() && name == "quib.ttf" ? skin.fontline : 0);
     if (font)
         TTF_CloseFont(font);
 }

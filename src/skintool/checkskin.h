@@ -25,6 +25,15 @@ struct Problem {
     bool warning = false;    // true when the game loads it but shows it wrongly
     std::string message;
     std::vector<std::string> notes;
+    int after = 0;           // a line whose problem causes this one: printed after that line's
+};
+
+// A value that does not fit its key's layout but fits another's: a wrong
+// key letter, perhaps.
+struct Misfit {
+    int line, col;
+    char key;
+    const SkinLayout *fits;
 };
 
 
@@ -66,6 +75,9 @@ struct Skin {
     int accepted = 0;     // lines accepted before the game stops reading
     int stopline = 0;     // the line the game stops at, 0 when it reads to the end
     int crlines = 0, contentlines = 0;
+    int crline = 0, crcol = 0;                    // the first carriage return ending a line
+    std::vector<int> key = std::vector<int>(3, 0); // the alpha colour in force as lines are read
+    std::vector<Misfit> misfits;
     bool binary = false;
     bool loads = false;
     int stops = 0, warns = 0;                     // every problem, kept or not

@@ -92,9 +92,21 @@ foreach(page noughts.6 noughts-skin.6)
   list(APPEND manpages ${desktop_dir}/${page})
 endforeach()
 list(TRANSFORM manpages APPEND .gz)
-add_custom_target(noughts_docs ALL DEPENDS ${desktop_dir}/changelog.gz ${manpages})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${desktop_dir}/changelog.gz
+# The skin guide, compressed as Debian compresses documentation over 4 kB.
+add_custom_command(OUTPUT ${desktop_dir}/skins.md.gz
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/skins.md > ${desktop_dir}/skins.md.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/skins.md)
+add_custom_target(noughts_docs ALL DEPENDS ${desktop_dir}/changelog.gz ${desktop_dir}/skins.md.gz ${manpages})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${desktop_dir}/changelog.gz ${desktop_dir}/skins.md.gz
+  ${CMAKE_CURRENT_LIST_DIR}/README.Debian
   DESTINATION share/doc/noughts COMPONENT deb EXCLUDE_FROM_ALL)
+# The program that drew the shipped skins, with a description of each: the
+# example the guide points skin authors to.
+install(FILES ${PROJECT_SOURCE_DIR}/tools/mkskin.py ${PROJECT_SOURCE_DIR}/tools/skinart.py
+  ${PROJECT_SOURCE_DIR}/tools/skinconfig.py
+  DESTINATION share/doc/noughts/examples COMPONENT deb EXCLUDE_FROM_ALL)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/skindesc/ DESTINATION share/doc/noughts/examples/skindesc
+  COMPONENT deb EXCLUDE_FROM_ALL FILES_MATCHING PATTERN "*.py")
 install(FILES ${manpages} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides
   RENAME noughts COMPONENT deb EXCLUDE_FROM_ALL)

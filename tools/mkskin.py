@@ -34,6 +34,10 @@ import os
 import shutil
 import sys
 
+# No __pycache__ beside the descriptions: they may lie in a folder the
+# package manager owns.
+sys.dont_write_bytecode = True
+
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(TOOLS)
 DESCRIPTIONS = os.path.join(TOOLS, "skindesc")

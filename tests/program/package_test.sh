@@ -88,6 +88,21 @@ for page in noughts noughts-skin; do
     zcat "$gz" | grep -q "^\.TH .* \"noughts $(field Version)\"" || fail "$page(6) is not of version $(field Version)"
 done
 
+# The skin guide and the example it points to, and the notes a player of
+# the package needs: root's PATH, the user's files, what removal leaves.
+zcat "$doc/skins.md.gz" 2>/dev/null | cmp -s - "$NOUGHTS_SOURCE_DIR/docs/skins.md" || fail "no skin guide skins.md.gz, or not docs/skins.md"
+for text in "/usr/games/noughts in full" "~/.config/noughts/skin.txt" "~/.local/share/noughts/skins/" \
+    "~/.cache/noughts/run/" "Removing or purging the" "examples/mkskin.py"; do
+    grep -q -F -- "$text" "$doc/README.Debian" 2>/dev/null || fail "README.Debian does not say '$text'"
+done
+for f in mkskin.py skinart.py skinconfig.py skindesc/default.py skindesc/chalk.py; do
+    [ -f "$doc/examples/$f" ] || fail "no example $f"
+done
+if command -v python3 >/dev/null; then
+    python3 "$doc/examples/mkskin.py" --help >"$WORK/mkskin.out" 2>&1 || { fail "the example skin maker does not run"; cat "$WORK/mkskin.out" >&2; }
+    [ ! -e "$doc/examples/__pycache__" ] || fail "the example skin maker left __pycache__ in the package's folder"
+fi
+
 # --- the game through its launcher ------------------------------------------------------
 # The launcher chooses the runtime itself (sdl12-compat where installed),
 # whichever pass of the suite this is.

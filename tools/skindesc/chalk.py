@@ -312,9 +312,9 @@ def config_lines():
 
 
 CONFIG_HEAD = """\
-# Noughts and Crosses skin "chalk", made by tools/mkskin-chalk.py: edit that
-# and run it again rather than editing this file by hand.  docs/skins.md
-# describes every key.
+# Noughts and Crosses skin "chalk".  To make a skin of your own, copy this
+# folder under a new name, then change this file and the images it names.
+# The default skin's config.txt describes how every line is written.
 #
 # The colour key comes first: an image is keyed with the colour key read
 # before it.

@@ -443,8 +443,9 @@ def config_lines():
 
 
 CONFIG_HEAD = """\
-# Noughts and Crosses skin "default", made by tools/mkskin.py: edit that and
-# run it again rather than editing this file by hand.
+# Noughts and Crosses skin "default".  To make a skin of your own, copy
+# this folder under a new name, then change this file and the images it
+# names.
 #
 # A line counts when it starts with its key letter (a to z, not q) and holds
 # an "=".  Anything between the key and the first "=" is a free description;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual pages against what they describe: noughts(6)'s controls against
-# the README's table of keys, row by row, and noughts-skin(6)'s commands and
-# options against the tool's own --help, so that neither drifts.
+# the README's table of keys, row by row, its exit statuses and options
+# against the game's --help, and noughts-skin(6)'s commands and options
+# against the tool's own --help, so that neither drifts.
 source "$(dirname "$0")/lib.sh"
 
 man="$NOUGHTS_SOURCE_DIR/desktop/man"
@@ -30,6 +31,22 @@ section "$man/noughts.6" CONTROLS | awk '
 diff -u "$WORK/readme-keys" "$WORK/man-keys" >"$WORK/keys.diff" ||
     { fail "noughts(6)'s CONTROLS differ from the README's table of keys (- README, + manual page)"; cat "$WORK/keys.diff" >&2; }
 
+# --- noughts(6) against the game's --help ------------------------------------------
+# Every exit status the game's help names has an entry in EXIT STATUS, and
+# no other; and every option of the help is in OPTIONS.
+"$NOUGHTS_BIN" --help >"$WORK/game-help" 2>&1 || fail "noughts --help failed"
+sed -n '/^Exit status:/,$p' "$WORK/game-help" | tr '\n' ' ' | sed 's/^Exit status://' | tr ';' '\n' |
+    sed -n 's/^ *\([0-9]\) .*/\1/p' | sort -n >"$WORK/help-statuses"
+section "$man/noughts.6" "EXIT STATUS" | awk '/^\.TP/ { getline; sub(/^\.B /, ""); print }' | sort -n >"$WORK/man-statuses"
+[ "$(wc -l <"$WORK/help-statuses")" -ge 6 ] || { fail "found too few exit statuses in noughts --help"; cat "$WORK/game-help" >&2; }
+diff -u "$WORK/help-statuses" "$WORK/man-statuses" >"$WORK/statuses.diff" ||
+    { fail "noughts(6)'s EXIT STATUS differs from --help (- help, + manual page)"; cat "$WORK/statuses.diff" >&2; }
+grep -o -E '(^| )--?[a-z][a-z-]*' "$WORK/game-help" | tr -d ' ' | grep -v -x -- '--' | sort -u >"$WORK/game-help-options"
+section "$man/noughts.6" OPTIONS | awk '/^\.TP/ { getline; print }' | grep -o -E '(^|[ "])--?[a-z][a-z0-9-]*' |
+    tr -d ' "' | grep -v -x -- -h | sort -u >"$WORK/game-man-options"
+diff -u "$WORK/game-help-options" "$WORK/game-man-options" >"$WORK/game-options.diff" ||
+    { fail "noughts(6)'s OPTIONS differ from --help (- help, + manual page)"; cat "$WORK/game-options.diff" >&2; }
+
 # --- noughts-skin(6) against --help ---------------------------------------------------
 "$NOUGHTS_SKIN_BIN" --help >"$WORK/help" 2>&1 || fail "noughts-skin --help failed"
 # Commands: the indented words that open a line of the help's list.
@@ -39,7 +56,11 @@ section "$man/noughts-skin.6" COMMANDS | awk '/^\.TP/ { getline; sub(/^\.B /, ""
 diff -u "$WORK/help-commands" "$WORK/man-commands" >"$WORK/commands.diff" ||
     { fail "noughts-skin(6)'s COMMANDS differ from --help (- help, + manual page)"; cat "$WORK/commands.diff" >&2; }
 # Options: those in the usage lines, and --help itself.
-{ grep -o -E '\[--?[a-z][a-z0-9-]*\]' "$WORK/help" | tr -d '[]'; echo --help; } | sort -u >"$WORK/help-options"
+{
+    grep -o -E '\[--?[a-z][a-z0-9-]*\]' "$WORK/help" | tr -d '[]'
+    sed -n 's/^\(usage:\)\{0,1\} *noughts-skin \(--[a-z][a-z-]*\)$/\2/p' "$WORK/help"
+    echo --help
+} | sort -u >"$WORK/help-options"
 section "$man/noughts-skin.6" OPTIONS | awk '/^\.TP/ { getline; print }' |
     grep -o -E '(^|[ "])--?[a-z][a-z0-9-]*' | tr -d ' "' | grep -v -x -- -h | sort -u >"$WORK/man-options"
 diff -u "$WORK/help-options" "$WORK/man-options" >"$WORK/options.diff" ||

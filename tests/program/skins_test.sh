@@ -62,7 +62,7 @@ for skindir in "$NOUGHTS_SOURCE_DIR"/skins/*/; do
         expect_count "$what" "$out" "Counts matched" 1
         expect_no_line "$what" "$out" "Failed to Load skin"
         expect_no_line "$what" "$out" "In the Default font part, opps"
-        [ "$skin" = default ] || ! grep -q "default" "$out" ||
+        [ "$skin" = default ] || ! grep -q "^Skin name:default" "$out" ||
             { fail "$what: the default skin was tried"; show "$out"; }
 
         # Backspace (button 9) is reported once every key before it

@@ -668,7 +668,9 @@ void readconfig(Skin &skin, FILE *f)
         if (line.length > 0)
             skin.contentlines++;
         if (line.length > 0 && line.length <= linecap && line.head[line.length - 1] == '\r') {
-            if (skin.crlines++ == 0) {
+            bool keyed = line.eq != std::string::npos && findskinkey(line.head[0]);
+            if (skin.crlines++ == 0 || (keyed && !skin.crkeyed)) {
+                skin.crkeyed = keyed;
                 skin.crline = line.number;
                 skin.crcol = int(line.length);
                 skin.text[line.number] = line.head.substr(0, 400);

@@ -75,7 +75,8 @@ struct Skin {
     int accepted = 0;     // lines accepted before the game stops reading
     int stopline = 0;     // the line the game stops at, 0 when it reads to the end
     int crlines = 0, contentlines = 0;
-    int crline = 0, crcol = 0;                    // the first carriage return ending a line
+    int crline = 0, crcol = 0;                    // the first carriage return ending a keyed line, else any
+    bool crkeyed = false;
     std::vector<int> key = std::vector<int>(3, 0); // the alpha colour in force as lines are read
     std::vector<Misfit> misfits;
     bool binary = false;

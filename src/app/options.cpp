@@ -27,10 +27,10 @@ static const char helptext[] =
     "Start quits.  On a keyboard: the arrows, a, b, x, y, l, r, and Return or\n"
     "Escape for Start.\n"
     "\n"
-    "Exit status: 0 the player quit; 1 SDL did not start or a screen could not\n"
-    "be drawn; 2 no 320x240 16-bit screen, or a bad command line; 3 the font\n"
-    "library did not start; 7 neither SKIN nor the default skin loads; 8 the\n"
-    "default skin does not load.\n";
+    "Exit status: 0 the player quit; 1 SDL did not start, a screen could not be\n"
+    "drawn or no font could be opened; 2 no 320x240 16-bit screen, or a bad\n"
+    "command line; 3 the font library did not start; 7 neither SKIN nor the\n"
+    "default skin loads; 8 the default skin does not load.\n";
 
 static void dropargument(int &argc, char **argv, int at)
 {

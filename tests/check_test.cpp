@@ -94,7 +94,7 @@ struct Mistake {
     std::string where;                  // location prefix of the main diagnostic
     std::vector<std::string> expected;  // texts the report must hold
     int status;                         // without --strict
-    std::vector<std::string> absent;    // texts that would mislead
+    std::vector<std::string> absent = {};  // texts that would mislead
 };
 
 const Mistake mistakes[] = {
@@ -113,6 +113,10 @@ const Mistake mistakes[] = {
     {"HashColour", [](const auto &l) { return with(l, 'r', "r back=#0000Aa"); }, "\n",
      ": error: the colour '#0000Aa' is written as #RRGGBB; config.txt writes colours as RR,GG,BB",
      {"note: write 'r back=00,00,AA'"}, 1, {"for example r="}},
+    {"HexNumberColour", [](const auto &l) { return with(l, 'f', "f text=0xff00FF"); }, "\n",
+     "skins/mine/config.txt:6:8: warning: the colour '0xff00FF' is written as 0xRRGGBB",
+     {"note: the line has the length of a colour, so the game takes it, and reads it as ", "note: write 'f text=FF,00,FF'"}, 0,
+     {"not hexadecimal"}},
     {"DecimalColour", [](const auto &l) { return with(l, 'v', "v hi=000,128,000"); }, "\n",
      ": error: the colour '000,128,000' is written as decimal R,G,B",
      {"note: write 'v hi=00,80,00'"}, 1},

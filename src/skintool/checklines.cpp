@@ -550,6 +550,23 @@ void checkfields(Skin &skin, const SkinKey &k, const Line &line, const std::stri
     int fields[maxskinfields];
     int count = readskinfields(k.layout, value, fields);
     const std::string pattern = k.layout->pattern;
+    // 0xRRGGBB has the length of RR,GG,BB: the game takes it and reads
+    // what stands where the fields would.
+    if (k.layout == findskinkey('e')->layout && !hasshape(pattern, value)) {
+        Problem p;
+        if (explaincolour(p, line, value)) {
+            char read[16];
+            snprintf(read, sizeof read, "%02X,%02X,%02X", fields[0], fields[1], fields[2]);
+            Problem &w = report(skin, line.number, int(line.eq + 2), false, p.message);
+            w.notes = p.notes;
+            w.notes.insert(w.notes.begin(), std::string("the line has the length of a colour, so the game takes it, "
+                                                         "and reads it as ") + read);
+            skin.numbers[k.key] = std::vector<int>(fields, fields + count);
+            skin.valueline[k.key] = line.number;
+            skin.valuecol[k.key] = int(line.eq + 2);
+            return;
+        }
+    }
     int field = 0;
     for (size_t at = 0; at < pattern.size(); at++) {
         if (pattern[at] == ',')

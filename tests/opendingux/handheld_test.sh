@@ -103,7 +103,10 @@ chown player:player /home/player
 # mount by another user than root, in a session of its own with no terminal.
 mount -t squashfs -o loop,ro /noughts.opk /media/noughts || echo "machine: cannot mount the OPK"
 cd /media/noughts
-( setsid su -s /bin/sh player -c 'exec ./noughts' </dev/null 2>&1
+launch() { setsid su -s /bin/sh player -c "$1" </dev/null; }
+# Who the game runs as, and its terminal (0: none), as the game itself sees them.
+launch 'echo "machine: uid $(id -u), terminal $(cut -d" " -f7 /proc/self/stat)"'
+( launch 'exec ./noughts' 2>&1
   echo $? >/tmp/status ) | while IFS= read -r line; do echo "game: $line"; done
 echo "machine: game status $(cat /tmp/status)"
 poweroff -f

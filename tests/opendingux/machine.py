@@ -133,7 +133,11 @@ def main():
 
     try:
         qmp = Qmp(qmppath, 30)
-        if not console.wait(r"^game: Well I tried loadskin", BOOT_LIMIT):
+        launched = console.wait(r"^machine: uid (\d+), terminal (\d+)", BOOT_LIMIT)
+        if not launched or launched.group(1) == "0" or launched.group(2) != "0":
+            failures.append("the game is not started as an unprivileged user with no terminal: "
+                            + (launched.group(0) if launched else "the machine never said"))
+        elif not console.wait(r"^game: Well I tried loadskin", BOOT_LIMIT):
             failures.append("the game never got past loading its skin")
         elif screenshows(opening, "the opening screen"):
             for key in keys:

@@ -87,6 +87,15 @@ started=$SECONDS
 bash tests/opk/opk_test.sh
 echo "OPK test: $((SECONDS - started)) s"
 
+# The OPK's program on an emulated OpenDingux stand-in (qemu-system-mipsel,
+# KMS/DRM's /dev/fb0 and an evdev keyboard), started as the launcher starts
+# it: another user than root, no terminal.  It alone catches a game that
+# cannot start, draw or read its buttons there.  About 35 s on two cores
+# with the kernel fetched, 25 s with it cached in build-opendingux-machine/.
+started=$SECONDS
+bash tests/opendingux/handheld_test.sh
+echo "OpenDingux handheld test: $((SECONDS - started)) s"
+
 # The port on a stand-in for the oldest firmware (Debian 11's glibc and
 # SDL2 under qemu-user, both ARM builds), after the check that no shipped
 # file needs a newer glibc than 2.30.

@@ -4,11 +4,12 @@
 # program run from it by an unprivileged user in a session of its own with no
 # terminal, stdin /dev/null, no mouse.  The machine is qemu-system-mipsel's
 # malta with Debian's malta kernel, a KMS/DRM display (bochs-drm, whose fbdev
-# emulation gives /dev/fb0, as the firmware's display driver does) at 320x240
-# and a PS/2 keyboard read through evdev.  Through QMP the test waits for the
-# screen to equal the skin tool's preview of the opening screen, plays a game
-# to a win with the keys the handheld's buttons send, waits for the screen to
-# equal the preview of that win, presses Start and expects status 0.
+# emulation gives /dev/fb0, as the firmware's display driver does) and a PS/2
+# keyboard read through evdev.  At each screen size (320x240, and 640x480 as
+# on the RG350M) the test waits through QMP for the screen to equal the skin
+# tool's preview of the opening screen, plays a game to a win with the keys
+# the handheld's buttons send, waits for the screen to equal the preview of
+# that win, presses Start and expects status 0.
 #
 #   bash tests/opendingux/handheld_test.sh
 #
@@ -16,7 +17,7 @@
 # build-opendingux-machine/ and reused while their versions stay.  The game
 # is built with tools/opk.sh (build-opk/), the previews with the host build
 # (build/).  On a failure the guest console is printed and the last screen
-# kept as build-opendingux-machine/failed-screen.png.  KEEP_WORK=1 keeps the
+# kept as build-opendingux-machine/failed-screen-SIZE.png.  KEEP_WORK=1 keeps the
 # scratch folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,8 +35,14 @@ bash tools/opk.sh "$WORK/opk" >"$WORK/opk.log" 2>&1 || { cat "$WORK/opk.log" >&2
 cmake -S . -B build >/dev/null
 cmake --build build -j"${JOBS:-$(nproc)}" --target noughts-skin >/dev/null
 build/noughts-skin preview default "$WORK/preview" >/dev/null
-convert "$WORK/preview/opening.png" -depth 8 "$WORK/opening.ppm"
-convert "$WORK/preview/win-246.png" -depth 8 "$WORK/won.ppm"
+# The screens of the handhelds; at 640x480 each of the game's pixels is a 2x2
+# block.
+sizes=(320x240 640x480)
+for size in "${sizes[@]}"; do
+    for picture in opening win-246; do
+        convert "$WORK/preview/$picture.png" -filter point -resize "$size" -depth 8 "$WORK/$picture-$size.ppm"
+    done
+done
 
 # --- the machine, cached ------------------------------------------------------------
 cache=$root/build-opendingux-machine
@@ -120,14 +127,17 @@ chmod 755 "$image/init"
 # cursor from the centre, B (left Alt) places.
 keys=(ctrl right down down alt right alt right down alt down down alt right right down down alt)
 started=$SECONDS
-if ! python3 tests/opendingux/machine.py "$WORK" "$cache/vmlinuz" "$WORK/initrd.gz" \
-    "$WORK/opening.ppm" "$WORK/won.ppm" "${keys[@]}"; then
-    echo "--- the emulated handheld's console:" >&2
-    cat "$WORK/console.log" >&2
-    if [ -f "$WORK/screen.ppm" ]; then
-        convert "$WORK/screen.ppm" "$cache/failed-screen.png"
-        echo "the last screen: $cache/failed-screen.png" >&2
+for size in "${sizes[@]}"; do
+    mkdir -p "$WORK/$size"
+    if ! python3 tests/opendingux/machine.py "$WORK/$size" "$cache/vmlinuz" "$WORK/initrd.gz" "$size" \
+        "$WORK/opening-$size.ppm" "$WORK/win-246-$size.ppm" "${keys[@]}"; then
+        echo "--- the emulated handheld's console ($size):" >&2
+        cat "$WORK/$size/console.log" >&2
+        if [ -f "$WORK/$size/screen.ppm" ]; then
+            convert "$WORK/$size/screen.ppm" "$cache/failed-screen-$size.png"
+            echo "the last screen: $cache/failed-screen-$size.png" >&2
+        fi
+        exit 1
     fi
-    exit 1
-fi
+done
 echo "OpenDingux handheld test passed ($((SECONDS - started)) s on the emulated machine)"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs the emulated OpenDingux stand-in once and plays the game on it.
 
-    machine.py WORK KERNEL INITRD OPENING.ppm WON.ppm KEY...
+    machine.py WORK KERNEL INITRD WIDTHxHEIGHT OPENING.ppm WON.ppm KEY...
 
-Boots qemu-system-mipsel (malta) with the kernel and initramfs, whose init
+Boots qemu-system-mipsel (malta) with the kernel and initramfs and a display
+of the given size, whose init
 starts the game as the launcher does and says on the serial console how it
 ended.  Through QMP it waits for the screen to show OPENING.ppm, presses the
 keys (QMP qcodes), waits for WON.ppm, presses Return (Start) and expects the
@@ -102,15 +103,16 @@ def readppm(path):
 
 
 def main():
-    work, kernel, initrd, opening, won, *keys = sys.argv[1:]
+    work, kernel, initrd, size, opening, won, *keys = sys.argv[1:]
+    width, height = size.split("x")
     qmppath = os.path.join(work, "qmp.sock")
     screen = os.path.join(work, "screen.ppm")
     qemu = subprocess.Popen(
         ["qemu-system-mipsel", "-M", "malta", "-m", "128", "-kernel", kernel, "-initrd", initrd,
          "-append", "console=ttyS0 quiet panic=-1", "-no-reboot",
          # A KMS/DRM display (bochs-drm) with the fbdev emulation the
-         # firmware's display driver has too, at the handhelds' 320x240.
-         "-vga", "none", "-device", "VGA,romfile=,xres=320,yres=240",
+         # firmware's display driver has too, offering the panel's one size.
+         "-vga", "none", "-device", f"VGA,romfile=,xres={width},yres={height}",
          "-display", "none", "-monitor", "none", "-serial", "stdio",
          "-qmp", f"unix:{qmppath},server=on,wait=off"],
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

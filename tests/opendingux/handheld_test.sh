@@ -35,8 +35,8 @@ bash tools/opk.sh "$WORK/opk" >"$WORK/opk.log" 2>&1 || { cat "$WORK/opk.log" >&2
 cmake -S . -B build >/dev/null
 cmake --build build -j"${JOBS:-$(nproc)}" --target noughts-skin >/dev/null
 build/noughts-skin preview default "$WORK/preview" >/dev/null
-# The screens of the handhelds; at 640x480 each of the game's pixels is a 2x2
-# block.
+# The screens of the handhelds: 320x240, and 640x480 (the RG350M's), where
+# each of the game's pixels is a 2x2 block.
 sizes=(320x240 640x480)
 for size in "${sizes[@]}"; do
     for picture in opening win-246; do
@@ -49,7 +49,11 @@ cache=$root/build-opendingux-machine
 export APT_CONFIG=$root/build-sysroot/mipsel/apt/apt.conf  # tools/opk.sh made it
 kernel_package=$(apt-cache depends linux-image-4kc-malta | awk '/Depends:/ { print $2; exit }')
 version=${kernel_package#linux-image-}
+# The display driver (bochs-drm), evdev, and the loop device and
+# SquashFS that mount an OPK.
+modules=(bochs evdev loop squashfs)
 wanted=$(apt-cache policy "$kernel_package" busybox-static | awk '/^[^ ]/ { p = $1 } /Candidate:/ { print p, $2 }')
+wanted+=$'\n'"modules: ${modules[*]}"
 if [ ! -f "$cache/stamp" ] || [ "$(cat "$cache/stamp")" != "$wanted" ]; then
     echo "== unpacking the emulated handheld's kernel and busybox ($version)"
     rm -rf "$cache"
@@ -58,11 +62,10 @@ if [ ! -f "$cache/stamp" ] || [ "$(cat "$cache/stamp")" != "$wanted" ]; then
     for deb in "$cache/debs"/*.deb; do dpkg -x "$deb" "$cache/unpacked"; done
     cp "$cache/unpacked/boot/vmlinuz-$version" "$cache/vmlinuz"
     cp "$cache/unpacked/bin/busybox" "$cache/base/bin/"
-    # The display (bochs-drm), evdev, and the loop device and SquashFS that
-    # mount an OPK, each after what it needs, numbered in that order.
+    # The modules, each after what it needs, numbered in that order.
     depmod -b "$cache/unpacked" "$version"
     n=0
-    for module in bochs evdev loop squashfs; do
+    for module in "${modules[@]}"; do
         modprobe -d "$cache/unpacked" -S "$version" --show-depends "$module" | awk '$1 == "insmod" { print $2 }'
     done | awk '!seen[$0]++' | while read -r file; do
         n=$((n + 1))
@@ -103,8 +106,8 @@ for console in /sys/class/vtconsole/vtcon*; do
     grep -q "frame buffer" "$console/name" && echo 0 >"$console/bind"
 done
 # The devices as the firmware gives them: to the video and input groups.
-chgrp video /dev/fb0 /dev/dri/card0 && chmod 660 /dev/fb0 /dev/dri/card0
-chgrp input /dev/input/event* && chmod 660 /dev/input/event*
+for node in /dev/fb0 /dev/dri/card0; do chgrp video "$node" && chmod 660 "$node"; done
+for node in /dev/input/event*; do chgrp input "$node" && chmod 660 "$node"; done
 chown player:player /home/player
 # As the launcher runs an OPK: mounted read-only, the program started in the
 # mount by another user than root, in a session of its own with no terminal.

@@ -9,7 +9,9 @@
 # on the RG350M) the test waits through QMP for the screen to equal the skin
 # tool's preview of the opening screen, plays a game to a win with the keys
 # the handheld's buttons send, waits for the screen to equal the preview of
-# that win, presses Start and expects status 0.
+# that win, presses Start and expects status 0.  Once more on a framebuffer
+# of 16 bits a pixel in memory (vfb, its red in the low bits), which no
+# emulated display offers: there it is read back after the game and compared.
 #
 #   bash tests/opendingux/handheld_test.sh
 #
@@ -17,8 +19,8 @@
 # build-opendingux-machine/ and reused while their versions stay.  The game
 # is built with tools/opk.sh (build-opk/), the previews with the host build
 # (build/).  On a failure the guest console is printed and the last screen
-# kept as build-opendingux-machine/failed-screen-SIZE.png.  KEEP_WORK=1 keeps the
-# scratch folder.
+# kept as build-opendingux-machine/failed-screen-DISPLAY.png.  KEEP_WORK=1
+# keeps the scratch folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -36,9 +38,10 @@ cmake -S . -B build >/dev/null
 cmake --build build -j"${JOBS:-$(nproc)}" --target noughts-skin >/dev/null
 build/noughts-skin preview default "$WORK/preview" >/dev/null
 # The screens of the handhelds: 320x240, and 640x480 (the RG350M's), where
-# each of the game's pixels is a 2x2 block.
-sizes=(320x240 640x480)
-for size in "${sizes[@]}"; do
+# each of the game's pixels is a 2x2 block, on KMS/DRM in XRGB8888; and
+# 320x240 in 16 bits, on a framebuffer in memory.
+displays=(bochs-320x240 bochs-640x480 vfb-320x240)
+for size in 320x240 640x480; do
     for picture in opening win-246; do
         convert "$WORK/preview/$picture.png" -filter point -resize "$size" -depth 8 "$WORK/$picture-$size.ppm"
     done
@@ -49,9 +52,9 @@ cache=$root/build-opendingux-machine
 export APT_CONFIG=$root/build-sysroot/mipsel/apt/apt.conf  # tools/opk.sh made it
 kernel_package=$(apt-cache depends linux-image-4kc-malta | awk '/Depends:/ { print $2; exit }')
 version=${kernel_package#linux-image-}
-# The display driver (bochs-drm), evdev, and the loop device and
-# SquashFS that mount an OPK.
-modules=(bochs evdev loop squashfs)
+# The display driver (bochs-drm), a framebuffer in memory (vfb), evdev, and
+# the loop device and SquashFS that mount an OPK.
+modules=(bochs vfb evdev loop squashfs)
 wanted=$(apt-cache policy "$kernel_package" busybox-static | awk '/^[^ ]/ { p = $1 } /Candidate:/ { print p, $2 }')
 wanted+=$'\n'"modules: ${modules[*]}"
 if [ ! -f "$cache/stamp" ] || [ "$(cat "$cache/stamp")" != "$wanted" ]; then
@@ -98,15 +101,22 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t tmpfs tmp /tmp
 for module in /lib/modules/*.ko; do
+    case $module in *-vfb.ko) continue ;; esac
     insmod "$module" || echo "machine: cannot load $module"
 done
+# handheld.vfb=MODE: a framebuffer in memory alone, in a mode the emulated
+# displays do not offer (16 bits), read back once the game has ended.
+vfb=$(sed -n 's/.*handheld\.vfb=\([^ ]*\).*/\1/p' /proc/cmdline)
+if [ -n "$vfb" ]; then
+    insmod /lib/modules/*-vfb.ko vfb_enable=1 mode_option="$vfb" || echo "machine: cannot load vfb"
+fi
 # The kernel's text console would draw its cursor over the game; on the
 # handheld the screen is the apps' alone.
 for console in /sys/class/vtconsole/vtcon*; do
     grep -q "frame buffer" "$console/name" && echo 0 >"$console/bind"
 done
 # The devices as the firmware gives them: to the video and input groups.
-for node in /dev/fb0 /dev/dri/card0; do chgrp video "$node" && chmod 660 "$node"; done
+for node in /dev/fb0 /dev/dri/card0; do [ -e "$node" ] && chgrp video "$node" && chmod 660 "$node"; done
 for node in /dev/input/event*; do chgrp input "$node" && chmod 660 "$node"; done
 chown player:player /home/player
 # As the launcher runs an OPK: mounted read-only, the program started in the
@@ -119,6 +129,13 @@ launch 'echo "machine: uid $(id -u), terminal $(cut -d" " -f7 /proc/self/stat)"'
 ( launch 'exec ./noughts' 2>&1
   echo $? >/tmp/status ) | while IFS= read -r line; do echo "game: $line"; done
 echo "machine: game status $(cat /tmp/status)"
+if [ -n "$vfb" ]; then
+    fb=/sys/class/graphics/fb0
+    size=$(cat $fb/virtual_size)
+    echo "machine: framebuffer ${size%,*}x${size#*,} $(cat $fb/bits_per_pixel) bits, lines of $(cat $fb/stride) bytes"
+    head -c $(($(cat $fb/stride) * ${size#*,})) /dev/fb0 | base64
+    echo "machine: framebuffer end"
+fi
 poweroff -f
 EOF
 chmod 755 "$image/init"
@@ -130,15 +147,16 @@ chmod 755 "$image/init"
 # cursor from the centre, B (left Alt) places.
 keys=(ctrl right down down alt right alt right down alt down down alt right right down down alt)
 started=$SECONDS
-for size in "${sizes[@]}"; do
-    mkdir -p "$WORK/$size"
-    if ! python3 tests/opendingux/machine.py "$WORK/$size" "$cache/vmlinuz" "$WORK/initrd.gz" "$size" \
+for display in "${displays[@]}"; do
+    size=${display#*-}
+    mkdir -p "$WORK/$display"
+    if ! python3 tests/opendingux/machine.py "$WORK/$display" "$cache/vmlinuz" "$WORK/initrd.gz" "$display" \
         "$WORK/opening-$size.ppm" "$WORK/win-246-$size.ppm" "${keys[@]}"; then
-        echo "--- the emulated handheld's console ($size):" >&2
-        cat "$WORK/$size/console.log" >&2
-        if [ -f "$WORK/$size/screen.ppm" ]; then
-            convert "$WORK/$size/screen.ppm" "$cache/failed-screen-$size.png"
-            echo "the last screen: $cache/failed-screen-$size.png" >&2
+        echo "--- the emulated handheld's console ($display):" >&2
+        cat "$WORK/$display/console.log" >&2
+        if [ -f "$WORK/$display/screen.ppm" ]; then
+            convert "$WORK/$display/screen.ppm" "$cache/failed-screen-$display.png"
+            echo "the last screen: $cache/failed-screen-$display.png" >&2
         fi
         exit 1
     fi

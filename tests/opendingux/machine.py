@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Runs the emulated OpenDingux stand-in once and plays the game on it.
 
-    machine.py WORK KERNEL INITRD WIDTHxHEIGHT OPENING.ppm WON.ppm KEY...
+    machine.py WORK KERNEL INITRD DISPLAY OPENING.ppm WON.ppm KEY...
 
-Boots qemu-system-mipsel (malta) with the kernel and initramfs and a display
-of the given size, whose init
+Boots qemu-system-mipsel (malta) with the kernel and initramfs, whose init
 starts the game as the launcher does and says on the serial console how it
-ended.  Through QMP it waits for the screen to show OPENING.ppm, presses the
-keys (QMP qcodes), waits for WON.ppm, presses Return (Start) and expects the
-game to end with status 0.  The guest console goes to WORK/console.log and the
-last screen taken to WORK/screen.ppm.  Exit status 0 when all held, 1 otherwise.
+ended.  DISPLAY is bochs-WIDTHxHEIGHT, a KMS/DRM display in XRGB8888, or
+vfb-WIDTHxHEIGHT, a framebuffer in memory of 16 bits a pixel (red in the low
+bits, the order of vfb's channels) that no screendump reaches.  Through QMP it waits for the screen to show OPENING.ppm, presses
+the keys (QMP qcodes), waits for WON.ppm, presses Return (Start) and expects
+the game to end with status 0; on vfb the machine reads the framebuffer back
+after the end, and only that is compared, with WON.ppm.  The guest console
+goes to WORK/console.log and the last screen taken to WORK/screen.ppm.  Exit
+status 0 when all held, 1 otherwise.
 """
+import base64
 import json
 import os
 import re
@@ -102,36 +106,81 @@ def readppm(path):
     return int(fields[1]), int(fields[2]), fields[4]
 
 
+def fromfb(match, lines):
+    """The RGB pixels of a framebuffer read back in base64: 16 bits a pixel
+    as vfb lays them out (red in the low bits, blue in the high ones) or
+    XRGB8888."""
+    width, height, bits, stride = (int(match.group(i)) for i in range(1, 5))
+    data = base64.b64decode("".join(lines))
+    rgb = bytearray()
+    for y in range(height):
+        row = data[y * stride:]
+        for x in range(width):
+            if bits == 16:
+                p = row[2 * x] | row[2 * x + 1] << 8
+                rgb += bytes(((p & 0x1f) << 3, (p >> 5 & 0x3f) << 2, (p >> 11) << 3))
+            else:
+                rgb += bytes((row[4 * x + 2], row[4 * x + 1], row[4 * x]))
+    return width, height, bytes(rgb)
+
+
 def main():
-    work, kernel, initrd, size, opening, won, *keys = sys.argv[1:]
+    work, kernel, initrd, display, opening, won, *keys = sys.argv[1:]
+    card, size = display.split("-")
     width, height = size.split("x")
     qmppath = os.path.join(work, "qmp.sock")
     screen = os.path.join(work, "screen.ppm")
+    if card == "bochs":
+        # A KMS/DRM display (bochs-drm) with the fbdev emulation the
+        # firmware's display driver has too, offering the panel's one size.
+        devices, append = ["-device", f"VGA,romfile=,xres={width},yres={height}"], ""
+    else:
+        # No display the emulator shows: a framebuffer in memory, 16 bits a
+        # pixel, which the machine reads back when the game has ended.
+        devices, append = [], f" handheld.vfb={size}M-16"
     qemu = subprocess.Popen(
         ["qemu-system-mipsel", "-M", "malta", "-m", "128", "-kernel", kernel, "-initrd", initrd,
-         "-append", "console=ttyS0 quiet panic=-1", "-no-reboot",
-         # A KMS/DRM display (bochs-drm) with the fbdev emulation the
-         # firmware's display driver has too, offering the panel's one size.
-         "-vga", "none", "-device", f"VGA,romfile=,xres={width},yres={height}",
+         "-append", "console=ttyS0 quiet panic=-1" + append, "-no-reboot", "-vga", "none", *devices,
          "-display", "none", "-monitor", "none", "-serial", "stdio",
          "-qmp", f"unix:{qmppath},server=on,wait=off"],
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     console = Console(qemu.stdout, os.path.join(work, "console.log"))
     failures = []
 
+    def keep(got):
+        with open(screen, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % got[:2] + got[2])
+
     def screenshows(expected, what):
-        width, height, pixels = readppm(expected)
+        if card != "bochs":
+            return True
+        wanted = readppm(expected)
         deadline = time.monotonic() + SCREEN_LIMIT
         while True:
             qmp.command("screendump", filename=screen)
             got = readppm(screen)
-            if got == (width, height, pixels):
+            if got == wanted:
                 return True
             if time.monotonic() > deadline or qemu.poll() is not None:
                 failures.append(f"the screen never showed {what} ({os.path.basename(expected)}); "
                                 f"the last one, {got[0]}x{got[1]}, is in {screen}")
                 return False
             time.sleep(0.2)  # the display has no event to wait for: look again
+
+    def readback(expected, what):
+        header = console.wait(r"^machine: framebuffer (\d+)x(\d+) (\d+) bits, lines of (\d+) bytes", END_LIMIT)
+        if not header or not console.wait(r"^machine: framebuffer end", END_LIMIT):
+            failures.append("the machine did not read the framebuffer back")
+            return
+        lines = console.lines[console.lines.index(header.string) + 1:]
+        got = fromfb(header, lines[:lines.index("machine: framebuffer end")])
+        keep(got)
+        if got != readppm(expected):
+            failures.append(f"the framebuffer did not hold {what} ({os.path.basename(expected)}); "
+                            f"it is in {screen}")
+
+    def press(key):
+        qmp.command("send-key", keys=[{"type": "qcode", "data": key}])
 
     try:
         qmp = Qmp(qmppath, 30)
@@ -143,14 +192,16 @@ def main():
             failures.append("the game never got past loading its skin")
         elif screenshows(opening, "the opening screen"):
             for key in keys:
-                qmp.command("send-key", keys=[{"type": "qcode", "data": key}])
+                press(key)
             if screenshows(won, "the game won"):
-                qmp.command("send-key", keys=[{"type": "qcode", "data": "ret"}])
+                press("ret")
                 ended = console.wait(r"^machine: game status (\d+)", END_LIMIT)
                 if not ended:
                     failures.append("the game did not end after Start")
                 elif ended.group(1) != "0":
                     failures.append(f"the game ended with status {ended.group(1)} after Start, not 0")
+                elif card != "bochs":
+                    readback(won, "the game won")
         if not failures and not console.wait(r"^game: User pressed Start, exiting", 0):
             failures.append("the game ended without reading Start")
     finally:

@@ -90,8 +90,8 @@ echo "OPK test: $((SECONDS - started)) s"
 # The OPK's program on an emulated OpenDingux stand-in (qemu-system-mipsel,
 # KMS/DRM's /dev/fb0 and an evdev keyboard), started as the launcher starts
 # it: another user than root, no terminal.  It alone catches a game that
-# cannot start, draw or read its buttons there.  About 55 s on two cores
-# with the kernel fetched, 45 s with it cached in build-opendingux-machine/.
+# cannot start, draw or read its buttons there.  About 65 s on two cores
+# with the kernel fetched, 55 s with it cached in build-opendingux-machine/.
 started=$SECONDS
 bash tests/opendingux/handheld_test.sh
 echo "OpenDingux handheld test: $((SECONDS - started)) s"

@@ -9,9 +9,9 @@
 # char unsigned as on ARM, and once each cross-built for aarch64 and armhf
 # under qemu-user; then it lays out the port for today's ARM handhelds and
 # tests it; last it cross-builds for mipsel under qemu-user, makes and
-# tests the OPK for the OpenDingux handhelds and plays it on an emulated one.  NOUGHTS_COMPAT_LIBDIR names
-# another folder holding sdl12-compat's libSDL-1.2.so.0; JOBS=N limits the
-# parallel jobs.
+# tests the OPK for the OpenDingux handhelds and plays it on an emulated
+# one.  NOUGHTS_COMPAT_LIBDIR names another folder holding sdl12-compat's
+# libSDL-1.2.so.0; JOBS=N limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh

@@ -204,6 +204,8 @@ def main():
                     readback(won, "the game won")
         if not failures and not console.wait(r"^game: User pressed Start, exiting", 0):
             failures.append("the game ended without reading Start")
+    except (OSError, ValueError, RuntimeError) as error:
+        failures.append(f"the emulator cannot be driven: {error}")
     finally:
         if failures:
             qemu.kill()

@@ -94,7 +94,7 @@ const Loaded &loadimage(Skin &skin, const std::string &path)
     // The game's own rules: a format or size it refuses never reaches the
     // decoder here either.
     l.refused = imagefileproblem(path.c_str());
-    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str()) : NULL;
+    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str(), skinpixels) : NULL;
     if (s) {
         l.ok = true;
         l.w = s->w;

@@ -1,16 +1,18 @@
-"""Writes a skin's images in each format the game reads besides PNG, so that a
-skin maker can make the same skin as GIF, PCX, TGA, PNM or XPM files.
+"""Writes a skin's images in each lossless format the game reads, so that a
+skin maker can make the same skin as PNG, GIF, PCX, TGA, PNM or XPM files,
+and the tests the same small skin in each format.
 
 Plain Python, no image library: each writer takes the width, the height and
 the pixels as RGB bytes, row by row from the top, and returns the file's
-bytes.  Every writer is lossless; GIF and XPM refuse an image they cannot
-hold exactly (GIF holds 256 colours).
+bytes.  Every writer is lossless; GIF refuses an image of more than 256
+colours rather than change it.
 
-    python3 tools/skinformat.py FORMAT FILE.ppm...   # converts P6 files
+    python3 tools/skinformat.py FORMAT FILE.ppm...   # converts P6 files beside them
 """
 
 import struct
 import sys
+import zlib
 
 # The file name ending the game's skins use for each format.
 EXTENSIONS = {"png": ".png", "gif": ".gif", "pcx": ".pcx", "tga": ".tga",
@@ -126,7 +128,16 @@ def xpm(w, h, rgb, name="image"):
     return ("/* XPM */\nstatic char *%s[] = {\n" % name + ",\n".join(lines) + "\n};\n").encode()
 
 
-WRITERS = {"gif": gif, "pcx": pcx, "tga": tga, "pnm": pnm, "xpm": xpm}
+def png(w, h, rgb):
+    """8-bit RGB PNG, unfiltered."""
+    def chunk(name, data):
+        return struct.pack(">I", len(data)) + name + data + struct.pack(">I", zlib.crc32(name + data))
+    rows = b"".join(b"\0" + bytes(rgb[y * w * 3:(y + 1) * w * 3]) for y in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+WRITERS = {"png": png, "gif": gif, "pcx": pcx, "tga": tga, "pnm": pnm, "xpm": xpm}
 
 
 def rename(name, fmt):
@@ -137,7 +148,7 @@ def rename(name, fmt):
 
 def save(img, path, fmt):
     """Saves a PIL image as fmt ("png" through PIL itself)."""
-    if fmt == "png":
+    if fmt == "png" and hasattr(img, "save"):
         img.save(path, optimize=True)
         return
     rgb = img.convert("RGB")
@@ -174,7 +185,9 @@ def main(argv):
     for name in argv[2:]:
         with open(name, "rb") as f:
             w, h, rgb = read_ppm(f.read())
-        out = rename(name, argv[1]) if argv[1] != "pnm" else name.rsplit(".", 1)[0] + ".pnm"
+        out = rename(name, argv[1])
+        if out == name:
+            out = name.rsplit(".", 1)[0] + ".pnm"
         with open(out, "wb") as f:
             f.write(WRITERS[argv[1]](w, h, rgb))
         print("wrote", out)

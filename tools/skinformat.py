@@ -10,6 +10,8 @@ colours rather than change it.
     python3 tools/skinformat.py FORMAT FILE.ppm...   # converts P6 files beside them
 """
 
+import os
+import shutil
 import struct
 import sys
 import zlib
@@ -156,10 +158,36 @@ def save(img, path, fmt):
         f.write(WRITERS[fmt](rgb.width, rgb.height, rgb.tobytes()))
 
 
-def add_format_option(parser):
-    """The --format option every skin maker takes."""
-    parser.add_argument("--format", choices=sorted(EXTENSIONS), default="png",
-                        help="image format of the skin's pictures (default png)")
+def format_of(argv):
+    """The format a skin maker's command line asks for with --format FMT
+    (png when it asks for none); exits with a usage line on anything else."""
+    if not argv:
+        return "png"
+    if len(argv) == 2 and argv[0] == "--format" and argv[1] in EXTENSIONS:
+        return argv[1]
+    sys.exit("usage: %s [--format %s]" % (os.path.basename(sys.argv[0]), "|".join(sorted(EXTENSIONS))))
+
+
+def write_skin(skin, images, config, argv):
+    """What every skin maker does last: saves images ({file name: PIL
+    image}) and config.txt into the folder skin, in the format argv asks for
+    (see format_of).  A skin in another format than PNG goes to the folder
+    skin-FORMAT beside it, with the other files of skin (fonts, licences)
+    copied along and config.txt naming the new files."""
+    fmt = format_of(argv)
+    target = skin if fmt == "png" else skin + "-" + fmt
+    os.makedirs(target, exist_ok=True)
+    if target != skin:
+        for name in os.listdir(skin):
+            if name not in images and name != "config.txt" and os.path.isfile(os.path.join(skin, name)):
+                shutil.copyfile(os.path.join(skin, name), os.path.join(target, name))
+    for name, img in images.items():
+        new = rename(name, fmt)
+        save(img, os.path.join(target, new), fmt)
+        config = config.replace("=" + name + "\n", "=" + new + "\n")
+    with open(os.path.join(target, "config.txt"), "w", newline="\n") as f:
+        f.write(config)
+    return target
 
 
 def read_ppm(data):

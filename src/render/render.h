@@ -26,12 +26,12 @@ extern int cangoto[9][4];    // square reached from each square by a step up, ri
 const int largestimage = 1024;                  // the widest and tallest image decoded
 const long skinpixels = 512L * 1024;            // the pixels of a skin's images together
 const size_t largestimagefile = 3UL << 20;      // the longest image file read
-const long jpegscanpixels = 4L * 1024 * 1024;   // a progressive JPEG's pixels times its scans
+const long jpegscanpixels = 6L * 1024 * 1024;   // a progressive JPEG's pixels times its scans
 #else
 const int largestimage = 2048;
 const long skinpixels = 2048L * 1024;
 const size_t largestimagefile = 12UL << 20;
-const long jpegscanpixels = 16L * 1024 * 1024;
+const long jpegscanpixels = 24L * 1024 * 1024;
 #endif
 
 // The most bytes the game reads of one font file of a skin.

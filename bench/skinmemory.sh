@@ -17,6 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-bench
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
 cmake -S . -B "$build" -DNOUGHTS_BENCH=ON -DNOUGHTS_TESTS=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-3}" --target noughts noughts-skin skinswitch_bench >/dev/null
@@ -56,11 +57,13 @@ skin("gif", f.gif(w, h, noise(256)))
 skin("xpm", f.xpm(w, h, noise(65536)))
 bmp = b"BM" + struct.pack("<IHHI", 54 + len(full), 0, 0, 54)
 bmp += struct.pack("<IiiHHIIiiII", 40, w, -h, 1, 24, 0, len(full), 2835, 2835, 0, 0)
-skin("bmp", bmp + b"".join(full[y * w * 3:(y + 1) * w * 3][::-1][::-1] for y in range(h)))
+skin("bmp", bmp + full)
 PY
 convert big-png/bg.img -quality 92 JPEG:big-jpeg.jpg
 convert big-png/bg.img -quality 92 -interlace Plane JPEG:big-progressive.jpg
-convert big-png/bg.img -quality 92 -interlace Plane -colorspace CMYK JPEG:big-cmyk.jpg
+# A CMYK progressive JPEG has 18 scans: the scan budget takes it up to
+# 2048x640.
+convert big-png/bg.img -crop 2048x640+0+0 -quality 92 -interlace Plane -colorspace CMYK JPEG:big-cmyk.jpg
 for j in jpeg progressive cmyk; do mkdir -p "big-$j" && mv "big-$j.jpg" "big-$j/bg.img"; done
 skinlist=(default)
 for dir in big-*; do
@@ -91,8 +94,8 @@ row() {  # RUNTIME-ENV SKIN
     local skin=$1 peak load switch size
     size=$(du -k "skins/$skin/bg.img" 2>/dev/null | cut -f1 || echo 0)
     peak=$(gamepeak "$skin")
-    load=$("$build/bench/skinswitch_bench" "$skin" | sed -n 's/load_ms=\([0-9]*\).*/\1/p')
-    switch=$("$build/bench/skinswitch_bench" default "$skin" | sed -n 's/.*switch_ms=\([0-9]*\) peak_kb=\([0-9]*\).*/\1 ms, \2/p')
+    load=$("$build/bench/skinswitch_bench" "$skin" | sed -n 's/load_ms=\([0-9]*\).*/\1/p' || true)
+    switch=$("$build/bench/skinswitch_bench" default "$skin" | sed -n 's/.*switch_ms=\([0-9]*\) peak_kb=\([0-9]*\).*/\1 ms, \2/p' || true)
     printf '| %s | %s | %s | %s | %s |\n' "$skin" "$((size / 1024)) MB" "$((${peak//refused/0} / 1024)) MB" "$load ms" \
         "$(awk -v s="$switch" 'BEGIN { split(s, a, ", "); printf "%s, %d MB", a[1], a[2] / 1024 }')"
 }

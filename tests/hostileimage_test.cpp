@@ -138,6 +138,9 @@ std::vector<Hostile> hostiles()
         {"tga_cut_short", tga(100, 100), "is a TGA image cut short in its pixels"},
         {"tga_rle_cut_short", tga(100, 100, 10) + "\xFF\x01\x02\x03", "is a TGA image cut short in its pixels"},
         {"tga_indexed_without_map", tga(10, 10, 1, 8), "which the game does not decode"},
+        {"tga_colour_bomb", std::string("\0\x01\x01\0\0", 5) + le16(65535) + "\x18" + zeros(4) + le16(10) +
+                                le16(10) + "\x08\x20",
+         "with 65535 colours"},
         {"tga_right_to_left", tga(1, 1, 2, 24, 0x30) + zeros(3), "stored right to left"},
         {"pnm_huge", "P6\n65535 65535\n255\n", huge},
         {"pnm_colour_bomb", "P6\n1 1\n65535\n", "whose largest value is 65535; the game decodes 1 to 255"},

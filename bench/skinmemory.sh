@@ -12,14 +12,23 @@
 # started with the skin and ended with SIGTERM once its opening screen is
 # up; "load" and "R" are the game's loader timed in bench/skinswitch_bench
 # (R: from the default skin to this one, both held while it loads).
-# Needs python3 and ImageMagick (JPEG); builds into build-bench.
+# Needs python3 and ImageMagick (JPEG); builds into build-bench.  SMALL=1
+# measures the original handheld's smaller budget instead (1024 wide), built
+# natively into build-bench-small.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-bench
+width=2048
+small=OFF
+if [ -n "${SMALL:-}" ]; then
+    build=$root/build-bench-small
+    width=1024
+    small=ON
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
-cmake -S . -B "$build" -DNOUGHTS_BENCH=ON -DNOUGHTS_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DNOUGHTS_BENCH=ON -DNOUGHTS_TESTS=OFF -DNOUGHTS_SMALL_MEMORY=$small >/dev/null
 cmake --build "$build" -j"${JOBS:-3}" --target noughts noughts-skin skinswitch_bench >/dev/null
 
 work=$(mktemp -d /tmp/noughts-skinmemory.XXXXXX)
@@ -28,16 +37,17 @@ cp "$root/quib.ttf" "$work/"
 cp -r "$root/skins" "$work/"
 cd "$work"
 
-# The rows a 2048-wide background may have beside the default skin's other images.
+# The rows a background as wide as the game takes may have beside the
+# default skin's other images.
 others=$("$build/noughts-skin" check default | sed -n 's/.*memory: images of \([0-9]*\) pixels.*/\1/p')
 budget=$("$build/noughts-skin" check default | sed -n 's/.*a skin may have \([0-9]*\) pixels.*/\1/p')
-rows=$(( (budget - others + 320 * 240) / 2048 ))
+rows=$(( (budget - others + 320 * 240) / width ))
 
-python3 - "$root/tools" "$rows" <<'PY'
+python3 - "$root/tools" "$rows" "$width" <<'PY'
 import os, random, struct, sys
 sys.path.insert(0, sys.argv[1])
 import skinformat as f
-w, h = 2048, int(sys.argv[2])
+w, h = int(sys.argv[3]), int(sys.argv[2])
 rng = random.Random(1)
 def noise(colours):
     palette = [bytes(rng.randrange(256) for _ in range(3)) for _ in range(colours)]
@@ -62,8 +72,8 @@ PY
 convert big-png/bg.img -quality 92 JPEG:big-jpeg.jpg
 convert big-png/bg.img -quality 92 -interlace Plane JPEG:big-progressive.jpg
 # A CMYK progressive JPEG has 18 scans: the scan budget takes it up to
-# 2048x640.
-convert big-png/bg.img -crop 2048x640+0+0 -quality 92 -interlace Plane -colorspace CMYK JPEG:big-cmyk.jpg
+# 2048x640 (1024x320).
+convert big-png/bg.img -crop "${width}x$((width * 5 / 16))+0+0" -quality 92 -interlace Plane -colorspace CMYK JPEG:big-cmyk.jpg
 for j in jpeg progressive cmyk; do mkdir -p "big-$j" && mv "big-$j.jpg" "big-$j/bg.img"; done
 skinlist=(default)
 for dir in big-*; do

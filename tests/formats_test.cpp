@@ -71,6 +71,9 @@ void makeskin(const std::string &name, const std::string &format)
     paintimage(dir + "bg.bmp", {0, 0, 40, 10}, 200, 0, 0);
     paintimage(dir + "bg.bmp", {0, 230, 320, 10}, 0, 200, 100);
     paintimage(dir + "sprites.bmp", {0, 0, 5, 20}, 0, 255, 0);
+    // An odd width: formats that pad their rows must still line them up.
+    solidimage(dir + "vert.bmp", 5, 120, 255, 255, 255);
+    paintimage(dir + "vert.bmp", {2, 0, 3, 60}, 0, 0, 255);
     std::string ppms;
     for (const auto &image : images) {
         SDL_Surface *s = SDL_LoadBMP((dir + image.stem + ".bmp").c_str());

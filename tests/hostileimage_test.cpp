@@ -132,6 +132,7 @@ std::vector<Hostile> hostiles()
         {"pcx_line_too_short", pcx(99, 9, 10), "claims 10 bytes a line; it needs 100 or 101"},
         {"pcx_line_too_long", pcx(9, 9, 60000), "claims 60000 bytes a line"},
         {"pcx_odd_depth", pcx(9, 9, 10, 4, 1), "of 4 bits in 1 planes"},
+        {"pcx_padded_24_bit_lines", pcx(4, 0, 6), "of 5 pixels a row padded to 6 bytes a line"},
         {"pcx_cut_short", pcx(9, 9, 10).substr(0, 100), "is a PCX image cut short in its header"},
         {"tga_huge", tga(65535, 65535), huge},
         {"tga_empty_size", tga(0, 10), "which no image is"},

@@ -55,8 +55,10 @@ def _pcx_rle(line):
 
 
 def pcx(w, h, rgb):
-    """24-bit PCX (three 8-bit planes), run-length encoded per plane line."""
-    per_line = w + (w & 1)
+    """24-bit PCX (three 8-bit planes), run-length encoded per plane line.
+    Lines are not padded to an even length: SDL_image 1.2 would read a
+    padded line's planes shifted."""
+    per_line = w
     head = struct.pack("<BBBBHHHHHH", 0x0A, 5, 1, 8, 0, 0, w - 1, h - 1, 72, 72)
     head += bytes(48) + bytes((0, 3)) + struct.pack("<HH", per_line, 1) + bytes(58)
     body = bytearray()
@@ -183,7 +185,10 @@ def write_skin(skin, images, config, argv):
                 shutil.copyfile(os.path.join(skin, name), os.path.join(target, name))
     for name, img in images.items():
         new = rename(name, fmt)
-        save(img, os.path.join(target, new), fmt)
+        try:
+            save(img, os.path.join(target, new), fmt)
+        except ValueError as e:
+            sys.exit("%s: %s: %s" % (os.path.join(target, new), e, "choose another format"))
         config = config.replace("=" + name + "\n", "=" + new + "\n")
     with open(os.path.join(target, "config.txt"), "w", newline="\n") as f:
         f.write(config)

@@ -340,6 +340,11 @@ static std::string pcxproblem(ImageBytes &b, ImageFacts &facts)
     if (perline < least || perline > least + 1)
         return "is a PCX image of " + number(w) + " pixels a row that claims " + number(perline) +
                " bytes a line; it needs " + number(least) + " or " + number(least + 1);
+    // SDL_image 1.2.12 takes a 24-bit line's planes as lying side by side,
+    // without the padding: it would shift the colours of every padded row.
+    if (planes == 3 && perline != w)
+        return "is a 24-bit PCX image of " + number(w) + " pixels a row padded to " + number(perline) +
+               " bytes a line, which its decoder reads with the colours shifted; give it an even width";
     facts.bytesperpixel = planes == 3 ? 3 : 1;
     if (why.empty() && encoding == 0 && b.size() < 128 + size_t(perline) * planes * h)
         why = "is a PCX image cut short in its pixels";

@@ -1,7 +1,7 @@
 // One small skin in every lossless format the game reads, written by the
 // skin makers' own format writer (tools/skinformat.py): each must load,
 // pass the checker and preview pixel for pixel as the same skin in PNG
-// does.  TGA files stored from the bottom up and from the top down must
+// does, and be read by its content when its name says another format.  TGA files stored from the bottom up and from the top down must
 // both come out the right way up.
 #include "render/render.h"
 #include "skin/skin.h"
@@ -144,8 +144,14 @@ TEST_P(SkinFormat, LoadsChecksAndPreviewsAsThePngSkinDoes)
         SDL_Surface *a = load_image(("skins/png/" + std::string(image.stem) + ".png").c_str());
         SDL_Surface *b = load_image(("skins/" + format + "/" + image.stem + extension(format)).c_str());
         EXPECT_TRUE(pixelsof(a) == pixelsof(b)) << image.stem;
+        // Named as another format, it is read by its content all the same.
+        std::string lying = "skins/" + format + "/lying-" + image.stem + ".bmp";
+        writefile(lying, slurp("skins/" + format + "/" + image.stem + extension(format)));
+        SDL_Surface *c = load_image(lying.c_str());
+        EXPECT_TRUE(pixelsof(a) == pixelsof(c)) << lying;
         SDL_FreeSurface(a);
         SDL_FreeSurface(b);
+        SDL_FreeSurface(c);
     }
 
     ToolRun check = runskintool("check --strict " + format);

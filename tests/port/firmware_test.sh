@@ -99,8 +99,9 @@ for entry in "${refusals[@]}"; do
 done
 
 # --- the game on the stand-in firmware --------------------------------------------------
-# An X server of our own; it picks a free display number itself.
-Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &
+# An X server of our own, as large as the largest handheld screen below; it
+# picks a free display number itself.
+Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &
 PIDS+=($!)
 for ((i = 0; i < 200; i++)); do
     [ -s "$WORK/display" ] && break
@@ -113,9 +114,12 @@ export DISPLAY
 # What a developer's own SDL settings would change goes; the game's window
 # is drawn at its own size.
 for var in $(compgen -e); do
-    case $var in SDL_* | SDL12COMPAT_*) unset "$var" ;; esac
+    case $var in SDL_* | SDL12COMPAT_* | XDG_CONFIG_HOME | NOUGHTS_*) unset "$var" ;; esac
 done
 export SDL_AUDIODRIVER=dummy SDL12COMPAT_WINDOW_SCALING=1
+# The stand-in collection, where the launch script looks for it.
+mkdir -p "$WORK/share" "$WORK/home"
+ln -s "$root/tests/port/stub-portmaster" "$WORK/share/PortMaster"
 
 # The winning game of the first side, O, along the top row, from the middle
 # square where the cursor starts: O 1, X 4, O 0, X 3, O 2.
@@ -143,8 +147,8 @@ for entry in "${devices[@]}"; do
     what="$arch on the stand-in firmware"
     fw=$root/build-sysroot/bullseye-$arch/firmware
     rm -rf "$game/log.txt" "$WORK/calls.log" "$game/conf"
-    (cd "$WORK" && NOUGHTS_CONTROL_DIR="$root/tests/port/stub-portmaster" STUB_DIRECTORY="$roms" \
-        STUB_LOG="$WORK/calls.log" STUB_ARCH="$arch" NOUGHTS_LAUNCHER="$qemu -L $fw" \
+    (cd "$WORK" && XDG_DATA_HOME="$WORK/share" HOME="$WORK/home" STUB_DIRECTORY="$roms" \
+        STUB_LOG="$WORK/calls.log" STUB_ARCH="$arch" STUB_EMULATOR="$qemu -L $fw" \
         exec timeout -k 5 180 "$roms/ports/Noughts and Crosses.sh" >"$WORK/$arch.out" 2>&1) &
     launch=$!
     PIDS+=("$launch")
@@ -161,7 +165,7 @@ for entry in "${devices[@]}"; do
         wait "$launch"
         continue
     fi
-    pid=$(pgrep -f "^$qemu -L $fw ./noughts.$arch\$" | head -n1)
+    pid=$(pgrep -f "^$qemu -L $fw $game/noughts.$arch\$" | head -n1)
     # Only the port's libraries and the stand-in's; sdl12-compat from the port.
     stray=$(grep -o '/[^ ]*\.so[.0-9]*$' "/proc/$pid/maps" | sort -u | grep -v -e "^$game/libs.$arch/" -e "^$fw/")
     [ -z "$stray" ] || fail "$what: libraries from outside the port and the firmware: $stray"
@@ -189,8 +193,8 @@ for entry in "${devices[@]}"; do
     went=$(sed -n 's/^Going to://p' "$game/log.txt" | tr '\n' ' ')
     [ "$went" = "1 4 1 0 3 0 2 " ] || fail "$what: the cursor went to '$went', wanted '1 4 1 0 3 0 2 '"
 
-    # Back in setup mode R changes to the next skin, which the launch
-    # script's conf/ folder keeps for the next start.
+    # Back in setup mode R changes to the next skin, which the folder the
+    # launch script binds keeps in the port's conf/ for the next start.
     # The choice is written after the new skin is drawn: wait for the file.
     xdotool key r
     for ((i = 0; i < 600; i++)); do
@@ -206,10 +210,15 @@ for entry in "${devices[@]}"; do
     wait "$launch"
     status=$?
     [ "$status" -eq 0 ] || fail "$what: the launch script ended with status $status"
+    # The log is written out once its tee has gone, after the script.
+    logger=$(pgrep -f -x "tee $game/log.txt")
+    for ((i = 0; i < 100; i++)); do
+        [ -n "$logger" ] && kill -0 "$logger" 2>/dev/null || break
+        sleep 0.05
+    done
     grep -q -F "uncaught target signal" "$WORK/$arch.out" && fail "$what: the game was ended by a signal"
-    tail -n 3 "$game/log.txt" | grep -q -x "Good bye world, VEP quitting!" || fail "$what: no goodbye at the end of the log"
-    tail -n 1 "$game/log.txt" | grep -q -x "Noughts and Crosses: ended with status 0" ||
-        { fail "$what: the game did not end with status 0"; tail -n 5 "$game/log.txt" >&2; }
+    tail -n 1 "$game/log.txt" | grep -q -x "Good bye world, VEP quitting!" ||
+        { fail "$what: the game did not end with its goodbye"; tail -n 5 "$game/log.txt" >&2; }
 done
 
 if [ "$FAILURES" -gt 0 ]; then

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The port on a stand-in for the oldest firmware it is for: under qemu-user,
 # for aarch64 and armhf, a root holding only Debian 11's glibc 2.31,
-# libstdc++, libgcc_s and SDL2 2.0.14 with what SDL2 needs for an X11 window
+# libstdc++, libgcc_s, SDL2 2.0.14 with what SDL2 needs for an X11 window,
+# and FreeType, libpng and zlib
 # (tools/sysroot.sh --bullseye ARCH makes it: build-sysroot/bullseye-ARCH/
 # firmware).  The launch script runs with the stand-in control.txt, the game
 # loads nothing but the port's libraries and that root, plays a game to a
-# win from the keyboard and ends with status 0 and no signal.  First the
+# win from the keyboard and ends with status 0 and no signal; before that,
+# its window resized to each screen size PortMaster's reviewers test on
+# (480x320, 640x480, 720x720, 1280x720) shows the 320x240 picture whole,
+# aspect kept, centred and unsmoothed (tests/port/screenfit.py).  First the
 # port's files are checked against the glibc floor, the README's firmware
 # table against the files, and the check itself against a library too new.
 #
@@ -137,6 +141,46 @@ scorepixels() {
             'int($1 / 8) == r && int($2 / 4) == g && int($3 / 8) == b { n++ } END { print n + 0 }'
 }
 
+# capture FILE SIZE: the game window as FILE.png and raw FILE.rgb, when it
+# has SIZE and something is drawn in it.
+capture() {
+    xwd -silent -id "$win" 2>/dev/null | convert xwd:- "$1.png" 2>/dev/null &&
+        [ "$(identify -format %wx%h "$1.png")" = "$2" ] &&
+        convert "$1.png" -depth 8 "rgb:$1.rgb" &&
+        [ "$(tr -d '\0' <"$1.rgb" | head -c1 | wc -c)" -eq 1 ]
+}
+
+# fits SIZE: waits up to half a minute for the window, resized to SIZE, to
+# show the game's 320x240 picture ($WORK/picture) as a handheld's screen of
+# that size would; says why not in $WORK/fit-SIZE.
+fits() {
+    local i
+    xdotool windowsize "$win" "${1%x*}" "${1#*x}"
+    for ((i = 0; i < 300; i++)); do
+        capture "$WORK/screen-$1" "$1" &&
+            python3 "$root/tests/port/screenfit.py" "$WORK/picture.rgb" "$WORK/screen-$1.rgb" "${1%x*}" "${1#*x}" \
+                >"$WORK/fit-$1" 2>&1 && return 0
+        sleep 0.1
+    done
+    [ -s "$WORK/fit-$1" ] || echo "no picture of that size" >"$WORK/fit-$1"
+    return 1
+}
+
+# screens: the screens PortMaster's reviewers test ports on, each stood in
+# for by the window at that size; sdl12-compat scales the 320x240 picture
+# to fit.  Then back to 320x240 for the game.
+screens() {
+    local size i
+    for ((i = 0; i < 300; i++)); do
+        capture "$WORK/picture" 320x240 && break
+        sleep 0.1
+    done
+    for size in 480x320 640x480 720x720 1280x720; do
+        fits "$size" || fail "$what, a $size screen: $(cat "$WORK/fit-$size")"
+    done
+    fits 320x240 || fail "$what, back at 320x240: $(cat "$WORK/fit-320x240")"
+}
+
 # arch | triplet | emulator
 devices=(
     "aarch64|aarch64-linux-gnu|qemu-aarch64-static"
@@ -177,6 +221,9 @@ for entry in "${devices[@]}"; do
     grep -q -F "Failed to Load skin" "$game/log.txt" && fail "$what: the skin fell back"
     grep -q -x "Trying to open font:skins/default/DejaVuSans-Bold.ttf" "$game/log.txt" ||
         fail "$what: the default skin's font was not opened"
+
+    # One architecture is enough for the scaling, which is sdl12-compat's and SDL2's.
+    [ "$arch" = aarch64 ] && screens
 
     xdotool windowfocus --sync "$win" 2>/dev/null
     before=$(scorepixels)

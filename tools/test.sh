@@ -41,7 +41,7 @@ cmake --install build --prefix build/skincheck >/dev/null
 (cd build/skincheck && skins=(skins/*/) && ./noughts-skin check --strict "${skins[@]%/}")
 
 # On classic SDL 1.2 only: the game's own memory use is the same on both
-# runtimes (the README says more).  Leaks of the libraries themselves are
+# runtimes (docs/testing.md says more).  Leaks of the libraries themselves are
 # named in tools/lsan.supp; none of ours.
 (
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

@@ -10,8 +10,8 @@
 # its window resized to each screen size PortMaster's reviewers test on
 # (480x320, 640x480, 720x720, 1280x720) shows the 320x240 picture whole,
 # aspect kept, centred and unsmoothed (tests/port/screenfit.py).  First the
-# port's files are checked against the glibc floor, the README's firmware
-# table against the files, and the check itself against a library too new.
+# port's files are checked against the glibc floor, docs/handhelds.md's
+# firmware table against the files, and the check itself against a library too new.
 #
 #   bash tests/port/firmware_test.sh
 #
@@ -52,11 +52,11 @@ game=$roms/ports/noughts
 python3 "$root/tools/glibcfloor.py" check "$game" >"$WORK/floor.out" 2>&1 ||
     { fail "the port's files need more than the floor:"; cat "$WORK/floor.out" >&2; }
 
-# The README's table is the one the files give.
+# docs/handhelds.md's table is the one the files give.
 python3 "$root/tools/glibcfloor.py" table "$game" >"$WORK/table.md"
-sed -n '/^| Firmware | glibc |/,/^$/p' "$root/README.md" | sed '/^$/d' >"$WORK/readme-table.md"
-diff -u "$WORK/table.md" "$WORK/readme-table.md" >&2 ||
-    fail "the README's firmware table is not what 'python3 tools/glibcfloor.py table' prints for the port"
+sed -n '/^| Firmware | glibc |/,/^$/p' "$root/docs/handhelds.md" | sed '/^$/d' >"$WORK/docs-table.md"
+diff -u "$WORK/table.md" "$WORK/docs-table.md" >&2 ||
+    fail "docs/handhelds.md's firmware table is not what 'python3 tools/glibcfloor.py table' prints for the port"
 
 # A Debian 12 library among the port's is caught, and named.
 toonew=$WORK/toonew

@@ -155,7 +155,8 @@ capture() {
 # that size would; says why not in $WORK/fit-SIZE.
 fits() {
     local i
-    xdotool windowsize "$win" "${1%x*}" "${1#*x}"
+    # Whole on the X screen, where xwd can read all of it.
+    xdotool windowmove "$win" 0 0 windowsize "$win" "${1%x*}" "${1#*x}"
     for ((i = 0; i < 300; i++)); do
         capture "$WORK/screen-$1" "$1" &&
             python3 "$root/tests/port/screenfit.py" "$WORK/picture.rgb" "$WORK/screen-$1.rgb" "${1%x*}" "${1#*x}" \

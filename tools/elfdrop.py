@@ -134,13 +134,16 @@ def unlink_requirements(elf, soname):
     return indexes
 
 
-def drop(data, dropped):
-    """Edits data (a bytearray) for the dropped library's file contents;
-    returns how many symbols became weak."""
+def drop(data, dropped, name):
+    """Edits data (a bytearray) for the dropped library's file contents,
+    read from the file name; returns how many symbols became weak."""
     elf = Elf(data)
-    lib = Elf(bytearray(dropped))
-    soname = lib.soname()
-    defined = set(name for _, name, _, shndx, _ in lib.symbols() if shndx != 0 and name)
+    try:
+        lib = Elf(bytearray(dropped))
+        soname = lib.soname()
+        defined = set(sym for _, sym, _, shndx, _ in lib.symbols() if shndx != 0 and sym)
+    except (Failure, struct.error, IndexError) as e:
+        raise Failure("%s: %s" % (name, e))
     indexes = unlink_requirements(elf, soname)
     versym = elf.section(SHT_GNU_VERSYM)
     weakened = 0
@@ -172,7 +175,7 @@ def main(argv):
             data = bytearray(f.read())
         for other in argv[2:]:
             with open(other, "rb") as f:
-                drop(data, f.read())
+                drop(data, f.read(), other)
         with open(path, "r+b") as f:
             f.write(data)
     except (OSError, Failure, struct.error, IndexError) as e:

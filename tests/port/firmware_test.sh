@@ -102,6 +102,27 @@ for entry in "${refusals[@]}"; do
     cmp -s "$file" "$WORK/victim" || fail "elfversion.py $args: changed the file it refused"
 done
 
+# tools/elfdrop.py's refusals, on Debian 11's SDL_ttf and SDL_image.
+sysroot=$root/build-sysroot/bullseye-aarch64/root/usr/lib/aarch64-linux-gnu
+# file | dropped libraries | status | message
+drops=(
+    "$sysroot/libSDL_ttf-2.0.so.0|$sysroot/libjpeg.so.62|1|it needs nothing libjpeg.so.62 defines"
+    "$sysroot/libSDL_image-1.2.so.0|$sysroot/libwebp.so.6 $sysroot/libSDL_ttf-2.0.so.0|1|it needs nothing libSDL_ttf-2.0.so.0 defines"
+    "$sysroot/libSDL_image-1.2.so.0|$WORK/text|1|$WORK/text: not a little-endian ELF file"
+    "$WORK/text|$sysroot/libtiff.so.5|1|not a little-endian ELF file"
+    "$sysroot/libSDL_image-1.2.so.0||2|usage: "
+)
+for entry in "${drops[@]}"; do
+    IFS='|' read -r file args want message <<<"$entry"
+    cp -L "$file" "$WORK/victim"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    python3 "$root/tools/elfdrop.py" "$WORK/victim" $args >"$WORK/elfdrop.out" 2>&1
+    status=$?
+    [ "$status" -eq "$want" ] || fail "elfdrop.py ${args##*/}: status $status, wanted $want"
+    grep -q -F -- "$message" "$WORK/elfdrop.out" || fail "elfdrop.py ${args##*/}: no message '$message'"
+    cmp -s "$file" "$WORK/victim" || fail "elfdrop.py ${args##*/}: changed the file it refused"
+done
+
 # --- the game on the stand-in firmware --------------------------------------------------
 # An X server of our own, as large as the largest handheld screen below; it
 # picks a free display number itself.

@@ -220,7 +220,7 @@ awk 'NR > 1 && /^[ \t]*#/ { if (++run == 3) { print NR; exit } } !/^[ \t]*#/ { r
 grep -n -E '(^|[[:space:]])(export[[:space:]]+)?(HOME|XDG_CONFIG_HOME)=' "$script" >&2 &&
     fail "launch script: sets HOME or XDG_CONFIG_HOME"
 lines=$(grep -c -v -e '^$' -e '^[[:space:]]*#' "$script")
-[ "$lines" -le 30 ] || fail "launch script: $lines lines of code, the template has 24"
+[ "$lines" -le 30 ] || fail "launch script: $lines lines of code, PortMaster's template has 26"
 
 # --- the pull request -----------------------------------------------------------------
 # PortMaster-New's ports/noughts/: the collection's files beside the script

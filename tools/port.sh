@@ -65,9 +65,10 @@ if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ]; then
 fi
 
 # What the firmwares of today's handhelds provide themselves: glibc, the C++
-# runtime, SDL2 (which sdl12-compat loads at run time) and the libraries
-# their own SDL2_ttf and SDL2_image stand on, whose sonames have not changed
-# in Debian 11 (the oldest firmware's glibc) or since.
+# runtime, SDL2 (which sdl12-compat loads at run time) and FreeType, libpng
+# and zlib, on which their own SDL2_ttf and SDL2_image stand; these three
+# have the same sonames in Debian 11, the oldest firmware's stand-in, as on
+# today's firmwares.
 FIRMWARE=(ld-linux-aarch64.so.1 ld-linux-armhf.so.3 libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0
     librt.so.1 libstdc++.so.6 libgcc_s.so.1 libSDL2-2.0.so.0 libfreetype.so.6 libpng16.so.16 libz.so.1)
 # What SDL_image needs only to decode TIFF and WebP images, which the game

@@ -37,7 +37,7 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
-bash "$root/tools/deps.sh" unzip imagemagick procps python3 file
+bash "$root/tools/deps.sh" unzip imagemagick procps python3 file shellcheck
 port=$WORK/port
 if ! bash "$root/tools/port.sh" --zip "$port" >"$WORK/port.log" 2>&1; then
     cat "$WORK/port.log" >&2
@@ -209,7 +209,8 @@ done <"$WORK/gptk.lines"
 # --- the launch script ---------------------------------------------------------------
 # The collection's template: its header first, then at most two lines of
 # comment together; the home folders left alone (bind_directories instead);
-# a bare pm_finish last; and hardly longer than the template.
+# a bare pm_finish last; no ShellCheck error; and hardly longer than the
+# template.
 script="$port/Noughts and Crosses.sh"
 [ "$(head -n1 "$script")" = "#!/bin/bash" ] || fail "launch script: the first line is not #!/bin/bash"
 [ "$(grep -v '^$' "$script" | sed -n 2p)" = 'XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}' ] ||
@@ -219,6 +220,8 @@ awk 'NR > 1 && /^[ \t]*#/ { if (++run == 3) { print NR; exit } } !/^[ \t]*#/ { r
     fail "launch script: three or more lines of comment together"
 grep -n -E '(^|[[:space:]])(export[[:space:]]+)?(HOME|XDG_CONFIG_HOME)=' "$script" >&2 &&
     fail "launch script: sets HOME or XDG_CONFIG_HOME"
+# The collection's checker holds scripts to ShellCheck's errors.
+shellcheck -S error -s bash "$script" >&2 || fail "launch script: ShellCheck finds errors"
 lines=$(grep -c -v -e '^$' -e '^[[:space:]]*#' "$script")
 [ "$lines" -le 30 ] || fail "launch script: $lines lines of code, PortMaster's template has 26"
 

@@ -381,7 +381,9 @@ cwd=$fakedir
 nojoystick=1
 conf=unset
 controllers=unset" ] || { fail "$name: the game was not started as it should be"; cat "$fake/game.log" "$fake/stdout" >&2 2>/dev/null; }
-    tail -n1 "$fake/calls.log" | grep -q -x pm_finish || fail "$name: pm_finish was not the last call"
+    grep -v '^mapper ' "$fake/calls.log" | tail -n1 | grep -q -x pm_finish || fail "$name: pm_finish was not the last call"
+    mapperpid=$(sed -n 's/^mapper \([0-9]*\)|.*/\1/p' "$fake/calls.log")
+    [ -n "$mapperpid" ] && ! gone "$mapperpid" && { fail "$name: the mapper outlived the game"; kill -KILL "$mapperpid"; }
 done
 
 # --- tools/port.sh's own errors ---------------------------------------------------------

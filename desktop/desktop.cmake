@@ -103,7 +103,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${desktop_dir}/changelog.gz ${
 # The program that drew the shipped skins, with a description of each: the
 # example the guide points skin authors to.
 install(FILES ${PROJECT_SOURCE_DIR}/tools/mkskin.py ${PROJECT_SOURCE_DIR}/tools/skinart.py
-  ${PROJECT_SOURCE_DIR}/tools/skinconfig.py
+  ${PROJECT_SOURCE_DIR}/tools/skinconfig.py ${PROJECT_SOURCE_DIR}/tools/skinformat.py
   DESTINATION share/doc/noughts/examples COMPONENT deb EXCLUDE_FROM_ALL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/skindesc/ DESTINATION share/doc/noughts/examples/skindesc
   COMPONENT deb EXCLUDE_FROM_ALL FILES_MATCHING PATTERN "*.py")

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Make skins from their descriptions.
 
-    /usr/bin/python3 tools/mkskin.py [--out DIR] [SKIN...]
+    /usr/bin/python3 tools/mkskin.py [--out DIR] [--format FMT] [SKIN...]
 
 SKIN is the name of a description in tools/skindesc/ (default, chalk) or
 the path of a description of your own (mine.py); without one, every
@@ -10,7 +10,9 @@ where NAME is the description's; DIR is the repository's skins/ when the
 maker runs from the repository, and must be given otherwise.  Run from the
 repository, the maker also refreshes the game's last-resort font quib.ttf
 (DejaVu Sans) and fonts/LICENSE-DejaVu.txt from the system's DejaVu
-package when it is installed.  Needs Pillow (Debian: python3-pil).
+package when it is installed.  --format gif, pcx, tga, pnm or xpm writes
+each skin's images in that format into DIR/NAME-FMT instead (see
+tools/skinformat.py).  Needs Pillow (Debian: python3-pil).
 
 A description is a Python module that defines:
 
@@ -39,6 +41,8 @@ import sys
 sys.dont_write_bytecode = True
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, TOOLS)
+import skinformat  # noqa: E402  (found beside this file)
 ROOT = os.path.dirname(TOOLS)
 DESCRIPTIONS = os.path.join(TOOLS, "skindesc")
 SYSFONTS = "/usr/share/fonts/truetype/dejavu"
@@ -50,7 +54,7 @@ REPOSITORY_COPIES = [
     ("fonts/LICENSE-DejaVu.txt", ["/usr/share/doc/fonts-dejavu-core/copyright"]),
 ]
 
-USAGE = "usage: mkskin.py [--out DIR] [SKIN...]"
+USAGE = "usage: mkskin.py [--out DIR] [--format FMT] [SKIN...]"
 
 
 def in_repository():
@@ -109,7 +113,7 @@ def background_name(desc):
     return None
 
 
-def make(desc, out):
+def make(desc, out, fmt):
     desc.check()
     skin = Skin(os.path.join(out, desc.NAME))
     os.makedirs(skin.folder, exist_ok=True)
@@ -121,15 +125,12 @@ def make(desc, out):
     bg = images.get(background_name(desc))
     if bg is not None:
         assert desc.KEY not in set(bg.getdata()), "the background must not hold the colour key"
-    for name, img in images.items():
-        img.save(skin.file(name), optimize=True)
-    with open(skin.file("config.txt"), "w", newline="\n") as f:
-        f.write(desc.config_text())
-    print("wrote", skin.folder)
+    formatargs = [] if fmt == "png" else ["--format", fmt]
+    print("wrote", skinformat.write_skin(skin.folder, images, desc.config_text(), formatargs))
 
 
 def main(argv):
-    out, specs = None, []
+    out, fmt, specs = None, "png", []
     args = iter(argv)
     for arg in args:
         if arg in ("-h", "--help"):
@@ -143,6 +144,12 @@ def main(argv):
                 return 2
         elif arg.startswith("--out="):
             out = arg[len("--out="):]
+        elif arg == "--format":
+            fmt = next(args, None)
+            if fmt not in skinformat.EXTENSIONS:
+                print("mkskin.py: --format takes one of %s\n%s" % (", ".join(sorted(skinformat.EXTENSIONS)), USAGE),
+                      file=sys.stderr)
+                return 2
         elif arg.startswith("-"):
             print("mkskin.py: unknown option %s\n%s" % (arg, USAGE), file=sys.stderr)
             return 2
@@ -160,7 +167,7 @@ def main(argv):
     if not specs:
         specs = sorted(n[:-3] for n in os.listdir(DESCRIPTIONS) if n.endswith(".py"))
     for spec in specs:
-        make(load(spec), out)
+        make(load(spec), out, fmt)
     return 0
 
 

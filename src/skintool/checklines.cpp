@@ -245,7 +245,7 @@ void warnlossy(Skin &skin, const Line &line, const std::string &path)
 {
     if (!isjpeg(path))
         return;
-    SDL_Surface *s = decodeimage(path.c_str());
+    SDL_Surface *s = decodeimage(path.c_str(), skinpixels);
     if (!s)
         return;
     const std::vector<int> &key = skin.key;

@@ -41,16 +41,17 @@ void failurescreen(const char *const lines[], const SDL_Rect positions[], int co
 void requestedskinfailed();
 void defaultskinfailed();
 
-// Loads the skin to start with: the one named on the command line (argc 2),
-// then the one kept from an earlier run, then "default"; shows a failure
-// screen when none loads.
+// Loads the skin to start with: the one named on the command line (argc 2)
+// and then "default", or without a name the one kept from an earlier run
+// and then "default"; never one skin twice.  Shows a failure screen when
+// none loads.
 void chooseskin(int argc, char **argv, const char *defaultskin);
 
 // R in setup mode: puts the installed skin after the present one in place,
 // wrapping after the last, passing over any that does not load, redraws the
 // whole screen in it and keeps its name for the next run.  When no other
 // skin loads the present one stays; when that one no longer loads either,
-// the default skin is tried and then the failure screen shown, as at start.
+// the failure screen is shown that start would show.
 void nextskin();
 
 #endif

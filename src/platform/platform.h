@@ -88,8 +88,9 @@ int readsetting(const char *name, std::string &text, size_t limit, std::string &
 // Writes the settings file name whole or not at all: a new file beside it,
 // then renamed over it, so that neither a crash nor a link planted under
 // its name can leave half a file or write through the link.  Makes the
-// settings folder when missing (its parent 0700 as XDG asks, itself 0755).
-// False, with why saying what, when it cannot.
+// settings folder when missing (its parent 0700 as XDG asks, itself 0755),
+// and refuses to write when a link stands in that folder's place.  False,
+// with why saying what, when it cannot.
 bool writesetting(const char *name, const std::string &text, std::string &why);
 
 // Reads the file at path into bytes, but never more than limit bytes: a

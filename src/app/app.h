@@ -6,20 +6,26 @@
 
 extern SDL_Joystick *joy;  // joystick 0 when one could be opened; never read afterwards
 
-// What wait does to block; SDL_Delay unless a test or a soak run puts
+// What wait does to block: sleeps ms milliseconds, or less when a quit
+// event waits in the queue (quitasked), unless a test or a soak run puts
 // something quicker or recording in its place.  Never changed by the game.
 extern void (*delayhook)(Uint32 ms);
 
-// Blocks the program for ms milliseconds.
+// Blocks the program for ms milliseconds, or until it is asked to quit.
 void wait(long ms);
+
+// Whether a quit event (the window closed, SIGTERM, SIGHUP, SIGINT) waits
+// in the queue: looked at, not taken, so that whoever drains the queue
+// next still sees it.
+bool quitasked();
 
 // Acts on one event as the main loop does, the panel redraw included.
 // Sets quit for Start or a quit event.
 void handleevent(const SDL_Event &event, bool &quit);
 
 // One pass of the main loop: drains the event queue, then runs the computer
-// turn once.  When nothing is left to do it blocks for the next event
-// instead of spinning.
+// turn once unless Start or a quit event was among the events.  When
+// nothing is left to do it blocks for the next event instead of spinning.
 void mainpass(bool &quit);
 
 // Runs passes until Start or a quit event.

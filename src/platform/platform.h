@@ -100,6 +100,12 @@ bool writesetting(const char *name, const std::string &text, std::string &why);
 // (see safetoopen), with errno saying why.
 int readbounded(const char *path, size_t limit, std::string &bytes);
 
+// From now on SIGHUP does what SIGTERM does: while SDL runs, its handler
+// queues a quit event, so that a closed terminal or a front-end ending its
+// session ends the game through its exit handler.  A SIGHUP that whoever
+// started the game ignores stays ignored.
+void quitonhangup();
+
 // Changes to the menu's directory and replaces the process with the menu
 // program.  Returns only when the menu cannot be run, or at once when the
 // build names no menu program, as where the launcher comes back by itself

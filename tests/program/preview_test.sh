@@ -481,7 +481,10 @@ CODE
     for bytes in 0 $(($(cat "$dir"/full/*.png | wc -c) - 1)); do
         what="a full disk with $bytes bytes left"
         # stderr through a pipe: a file would be on the full disk too.
+        # A sanitized tool wants its runtime loaded first; the stand-in
+        # only passes write() on to it.
         (cd "$dir" && NOSPACE_BYTES=$bytes LD_PRELOAD="$WORK/nospace.so" \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
             exec "$NOUGHTS_SKIN_BIN" preview tiny full 2>&1 >/dev/null) | cat >"$WORK/full.err"
         expect_status "$what" 1 "${PIPESTATUS[0]}" "$WORK/full.err"
         grep -q -E "^noughts-skin: error: cannot write full/[a-z0-9-]+\.png: No space left on device$" "$WORK/full.err" ||

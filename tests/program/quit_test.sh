@@ -11,11 +11,15 @@ source "$(dirname "$0")/lib.sh"
 # 1000.  The game itself answers within 10; shutting the library down takes
 # the rest: 10 to 25 in all on SDL 1.2, 35 to 95 on sdl12-compat, measured
 # alone.  The line is drawn far from both, so that a busy machine cannot
-# cross it.  A sanitized build checks for leaks on the way out, and an
-# emulator runs everything slower.
+# cross it.  An emulator runs everything slower.
 limit=${QUIT_LIMIT_MS:-400}
-if [ -n "${NOUGHTS_SANITIZED:-}${NOUGHTS_EMULATED:-}" ]; then
+if [ -n "${NOUGHTS_EMULATED:-}" ]; then
     limit=${QUIT_LIMIT_MS:-800}
+fi
+# A sanitized build's search for leaks at exit takes up to a second of its
+# own; the other tests' runs look for leaks, these runs measure the game.
+if [ -n "${NOUGHTS_SANITIZED:-}" ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
 
 startx

@@ -98,7 +98,8 @@ echo "OpenDingux handheld test: $((SECONDS - started)) s"
 
 # The port on a stand-in for the oldest firmware (Debian 11's glibc and
 # SDL2 under qemu-user, both ARM builds), after the check that no shipped
-# file needs a newer glibc than 2.30.
+# file needs a newer glibc than 2.30; on aarch64 also the picture scaled to
+# the four screen sizes PortMaster's reviewers test on (about 15 s of it).
 started=$SECONDS
 bash tests/port/firmware_test.sh
 echo "firmware stand-in test: $((SECONDS - started)) s"

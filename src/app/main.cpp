@@ -37,7 +37,7 @@ static void startsdl()
     }
     atexit(Terminate);
     SDL_ShowCursor(SDL_DISABLE);
-    screen = SDL_SetVideoMode(320, 240, 16, 0);
+    screen = SDL_SetVideoMode(320, 240, 16, videoflags());
     if (!screen) {
         printf("Couldn't set 320x240x16 video mode: %s\n", SDL_GetError());
         exit(2);

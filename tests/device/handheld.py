@@ -227,9 +227,13 @@ class Handheld:
 
 def readppm(path):
     with open(path, "rb") as f:
-        data = f.read()
+        return parseppm(f.read(), path)
+
+
+def parseppm(data, name):
+    """A binary PPM picture as (width, height, rgb bytes)."""
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
     if not m:
-        raise RuntimeError("%s is no PPM picture" % path)
+        raise RuntimeError("%s is no PPM picture" % name)
     w, h = int(m.group(1)), int(m.group(2))
     return w, h, data[m.end():m.end() + w * h * 3]

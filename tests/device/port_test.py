@@ -46,13 +46,7 @@ def startscript(env):
 def picture(path):
     """A PNG picture as (width, height, rgb bytes)."""
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
-    tmp = path + ".ppm"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    try:
-        return handheld.readppm(tmp)
-    finally:
-        os.unlink(tmp)
+    return handheld.parseppm(data, path)
 
 
 def mismatches(screen, source, tolerance=8):

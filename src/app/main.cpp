@@ -84,6 +84,7 @@ int main(int argc, char **argv)
     showplayers(false);
     if (SDL_Flip(screen) == -1)
         return 1;
+    repaintsoon();
 
     fillscores();
     mainloop();

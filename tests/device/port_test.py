@@ -147,6 +147,7 @@ class Case:
             screen = device.screen(shot)
             bad = mismatches(screen, source)
             if bad <= screen[0] * screen[1] // 500:
+                subprocess.run(["convert", shot, os.path.join(self.work, what.replace(" ", "-") + ".png")])
                 return screen
             if time.monotonic() > end or device.proc.poll() is not None:
                 keep = os.path.join(self.work, "failed-%s.png" % what.replace(" ", "-"))

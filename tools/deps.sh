@@ -12,6 +12,8 @@ packages=(
   desktop-file-utils openbox lintian man-db
   libgtest-dev libpng-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps gcc libx11-dev
+  # the skin format writer (tools/skinformat.py) the format tests run
+  python3
   "$@"
 )
 missing=()

@@ -8,10 +8,10 @@
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, once with
 # char unsigned as on ARM, and once each cross-built for aarch64 and armhf
 # under qemu-user; then it lays out the port for today's ARM handhelds and
-# tests it; last it cross-builds for mipsel under qemu-user and makes and
-# tests the OPK for the OpenDingux handhelds.  NOUGHTS_COMPAT_LIBDIR names
-# another folder holding sdl12-compat's libSDL-1.2.so.0; JOBS=N limits the
-# parallel jobs.
+# tests it; last it cross-builds for mipsel under qemu-user, makes and
+# tests the OPK for the OpenDingux handhelds and plays it on an emulated
+# one.  NOUGHTS_COMPAT_LIBDIR names another folder holding sdl12-compat's
+# libSDL-1.2.so.0; JOBS=N limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -41,7 +41,7 @@ cmake --install build --prefix build/skincheck >/dev/null
 (cd build/skincheck && skins=(skins/*/) && ./noughts-skin check --strict "${skins[@]%/}")
 
 # On classic SDL 1.2 only: the game's own memory use is the same on both
-# runtimes (the README says more).  Leaks of the libraries themselves are
+# runtimes (docs/testing.md says more).  Leaks of the libraries themselves are
 # named in tools/lsan.supp; none of ours.
 (
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -87,9 +87,19 @@ started=$SECONDS
 bash tests/opk/opk_test.sh
 echo "OPK test: $((SECONDS - started)) s"
 
+# The OPK's program on an emulated OpenDingux stand-in (qemu-system-mipsel,
+# KMS/DRM's /dev/fb0 and an evdev keyboard), started as the launcher starts
+# it: another user than root, no terminal.  It alone catches a game that
+# cannot start, draw or read its buttons there.  About 65 s on two cores
+# with the kernel fetched, 55 s with it cached in build-opendingux-machine/.
+started=$SECONDS
+bash tests/opendingux/handheld_test.sh
+echo "OpenDingux handheld test: $((SECONDS - started)) s"
+
 # The port on a stand-in for the oldest firmware (Debian 11's glibc and
 # SDL2 under qemu-user, both ARM builds), after the check that no shipped
-# file needs a newer glibc than 2.30.
+# file needs a newer glibc than 2.30; on aarch64 also the picture scaled to
+# the four screen sizes PortMaster's reviewers test on (about 15 s of it).
 started=$SECONDS
 bash tests/port/firmware_test.sh
 echo "firmware stand-in test: $((SECONDS - started)) s"

@@ -97,13 +97,6 @@ int readsetting(const char *name, std::string &text, size_t limit, std::string &
 // False, with why saying what, when it cannot.
 bool writesetting(const char *name, const std::string &text, std::string &why);
 
-// Reads the file at path into bytes, but never more than limit bytes: a
-// file that does not end by then (a huge one, or one of /proc that never
-// ends) is not read further.  Returns 1 when the whole file was read, 0 when
-// it goes on past limit, and -1 when it cannot be read or is no file to open
-// (see safetoopen), with errno saying why.
-int readbounded(const char *path, size_t limit, std::string &bytes);
-
 // Changes to the menu's directory and replaces the process with the menu
 // program.  Returns only when the menu cannot be run, or at once when the
 // build names no menu program, as where the launcher comes back by itself

@@ -401,21 +401,23 @@ leftover=$(cd "$dir/small" && ls -A | grep -v '^[a-z0-9-]*\.png$')
 [ -z "$leftover" ] || fail "a write past the file size limit left temporary files: $leftover"
 
 # --- image formats ---------------------------------------------------------------------
-# PNG, BMP and JPEG are drawn; a GIF is refused by its content, whatever its
-# name says, with the reason.
+# Images are read by their content, whatever their names say: BMP, JPEG,
+# GIF, PCX and TGA (as paint programs write it, bottom row first) are drawn;
+# a TIFF is refused with the reason.
 dir=$(gamedir formats)
-for format in BMP3 JPEG GIF; do
+for format in BMP3 JPEG GIF PCX TGA TIFF; do
     tinyskin "$dir" "$format"
     convert "$dir/skins/$format/bg.png" "$format:$dir/skins/$format/bg.img"
     sed -i 's/^a background=bg.png$/a background=bg.img/' "$dir/skins/$format/config.txt"
 done
-preview "$dir" BMP3 bmp
-expect_status "a BMP background" 0 "$STATUS" "$ERR"
-preview "$dir" JPEG jpeg
-expect_status "a JPEG background" 0 "$STATUS" "$ERR"
-preview "$dir" GIF gif
-expect_status "a GIF background" 1 "$STATUS" "$ERR"
-expect_line "a GIF background" "$ERR" "note: skins/GIF/bg.img is a GIF image; the game decodes PNG, BMP and JPEG images only"
+for format in BMP3 JPEG GIF PCX TGA; do
+    preview "$dir" "$format" "$format-pictures"
+    expect_status "a $format background" 0 "$STATUS" "$ERR"
+done
+preview "$dir" TIFF tiff
+expect_status "a TIFF background" 1 "$STATUS" "$ERR"
+grep -q -F "note: skins/TIFF/bg.img is a TIFF image: the game does not read TIFF images (" "$ERR" ||
+    { fail "a TIFF background: no reason given"; show "$ERR"; }
 
 # --- stopped by a signal ------------------------------------------------------------------
 # The preview ends on SIGINT (Ctrl-C) and SIGTERM as other tools do.  Its

@@ -3,7 +3,7 @@
 # Debian 12's arm64 kernel and a root filesystem (an uncompressed initramfs)
 # holding what a handheld's firmware gives a port and nothing more: glibc,
 # the C++ runtime, SDL2 drawing through KMS/DRM with Mesa's software GLES,
-# busybox and bash for the launch script.
+# FreeType, libpng, zlib, busybox and bash for the launch script.
 #
 #   bash tools/device.sh bullseye|bookworm
 #
@@ -38,9 +38,10 @@ esac
 bash tools/deps.sh cpio kmod qemu-system-arm python3 >/dev/null
 
 top=$PWD/build-device
-# What a firmware gives a port: the C and C++ runtimes and SDL2 with Mesa's
-# GLES and GBM for KMS/DRM; bash runs the launch script.
-packages=(busybox-static bash libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libudev1
+# What a firmware gives a port: the C and C++ runtimes, SDL2 with Mesa's
+# GLES and GBM for KMS/DRM, FreeType, libpng and zlib (tools/port.sh's
+# FIRMWARE list); bash runs the launch script.
+packages=(busybox-static bash libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libudev1 libfreetype6 libpng16-16 zlib1g
     libgl1-mesa-dri libgbm1 libegl-mesa0 libegl1 libgles2 libgl1)
 # The modules the screen and the keys need, in the order they load.
 modules=(virtio_pci virtio_gpu virtio_input evdev)

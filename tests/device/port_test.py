@@ -32,15 +32,27 @@ SHOW_SECS = 120     # from a key to the picture it leads to
 
 def startscript(env):
     """What the handheld runs: the port's launch script as its launcher
-    would start it, with the stand-in control.txt, as the user "player"
-    with no terminal; then the status it ended with."""
+    would start it, finding the stand-in control.txt where it looks for
+    PortMaster's, as the user "player" with no terminal.  The stand-in
+    starts the game through /device/status, which puts the game's own exit
+    status on the console."""
     return ("#!/bin/sh\n"
             "set -o pipefail\n"
-            "chown -R player:player /roms\n"
-            "su -s /bin/sh player -c 'cd /roms/ports && NOUGHTS_CONTROL_DIR=/device/control"
-            " STUB_DIRECTORY=/roms STUB_LOG=/tmp/calls.log %s"
+            "mkdir -p /home/player/.local/share\n"
+            "ln -s /device/control /home/player/.local/share/PortMaster\n"
+            "chown -R player:player /roms /home/player\n"
+            "su -s /bin/sh player -c 'cd /roms/ports && HOME=/home/player STUB_DIRECTORY=/roms"
+            " STUB_LOG=/tmp/calls.log STUB_EMULATOR=/device/status %s"
             " exec setsid bash \"./Noughts and Crosses.sh\"' </dev/null 2>&1 | cat\n"
-            "echo \"device: game ended with status $?\"\n" % env).encode()
+            "echo \"device: launch script ended with status $?\"\n" % env).encode()
+
+
+STATUS = b"""#!/bin/sh
+"$@"
+status=$?
+echo "device: game ended with status $status"
+exit $status
+"""
 
 
 def picture(path):
@@ -169,6 +181,7 @@ class Case:
                 files["/device/xrgb.so"] = (f.read(), 0o755)
             env += " LD_PRELOAD=/device/xrgb.so"
         files["/device/run"] = (startscript(env), 0o755)
+        files["/device/status"] = (STATUS, 0o755)
         device = handheld.Handheld(self.release, self.width, self.height, files, self.work, smp=1)
         try:
             self.play(device, opening, won)

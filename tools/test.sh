@@ -110,7 +110,8 @@ echo "firmware stand-in test: $((SECONDS - started)) s"
 # with no terminal.  Alone it catches what only a handheld's display path
 # shows: a black screen, a picture scaled wrong, a crash at quit.  The kernel
 # and roots are built once into build-device/ (about 1 min, cached); six
-# boots, two at a time, take about 3 min on two cores.
+# boots, two at a time, about 5 min on two cores (5.5 min with the port
+# rebuilt).
 started=$SECONDS
 bash tests/device/device_test.sh
 echo "emulated handheld test: $((SECONDS - started)) s"

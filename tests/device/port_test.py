@@ -17,6 +17,7 @@ import os
 import subprocess
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import handheld  # noqa: E402
@@ -152,7 +153,6 @@ class Case:
     def waitpicture(self, device, source, what):
         """Takes screendumps until one shows source scaled; false, with the
         last screendump kept, when none does in time."""
-        import time
         end = time.monotonic() + SHOW_SECS
         shot = os.path.join(self.work, "screen.ppm")
         while True:

@@ -108,3 +108,15 @@ echo "OpenDingux handheld test: $((SECONDS - started)) s"
 started=$SECONDS
 bash tests/port/firmware_test.sh
 echo "firmware stand-in test: $((SECONDS - started)) s"
+
+# The port on an emulated ARM handheld (qemu-system-aarch64, TCG): drawn
+# through KMS/DRM by the firmware's SDL2 (Debian 11's 2.0.14 and Debian 12's
+# 2.26), keys from a virtio keyboard, started by the launch script as a user
+# with no terminal.  Alone it catches what only a handheld's display path
+# shows: a black screen, a picture scaled wrong, a crash at quit.  The kernel
+# and roots are built once into build-device/ (about 1 min, cached); six
+# boots, two at a time, about 5 min on two cores (5.5 min with the port
+# rebuilt).
+started=$SECONDS
+bash tests/device/device_test.sh
+echo "emulated handheld test: $((SECONDS - started)) s"

@@ -357,18 +357,40 @@ TEST(KeptSkin, ALinkInPlaceOfTheFileIsReplacedNotFollowed)
 TEST(KeptSkin, ALinkInPlaceOfTheSettingsFolderIsNotWrittenThrough)
 {
     setup();
-    writefile(scratch + "/elsewhere/theirs", "theirs\n");
+    // Outside the folder the game runs in, which is the scratch folder.
+    char outside[] = "/tmp/noughts-elsewhere-XXXXXX";
+    ASSERT_NE(mkdtemp(outside), nullptr);
+    std::string elsewhere = outside;
+    writefile(elsewhere + "/theirs", "theirs\n");
     ASSERT_EQ(mkdir((scratch + "/config").c_str(), 0700), 0);
-    ASSERT_EQ(symlink((scratch + "/elsewhere").c_str(), (scratch + "/config/noughts").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (scratch + "/config/noughts").c_str()), 0);
     ASSERT_TRUE(loadskin("a"));
     std::string out = pressR();
     EXPECT_EQ(loadedskin, "b");
-    EXPECT_EQ(entries(scratch + "/elsewhere"), std::vector<std::string>{"theirs"});
+    EXPECT_EQ(entries(elsewhere), std::vector<std::string>{"theirs"});
+    unlink((elsewhere + "/theirs").c_str());
+    rmdir(elsewhere.c_str());
     EXPECT_EQ(countlines(out, "Could not keep the choice of skin: " + scratch +
                                   "/config/noughts is a link to another folder"),
               1)
         << out;
     EXPECT_EQ(countlines(out, "Could not"), 1) << out;
+}
+
+// A port's launch script binds the settings folder to one beside the game,
+// as a link where the firmware cannot mount: the choice is kept there.
+TEST(KeptSkin, ALinkIntoTheGamesOwnFolderKeepsTheChoice)
+{
+    setup();
+    ASSERT_EQ(mkdir((scratch + "/conf").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((scratch + "/conf/noughts").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((scratch + "/config").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((scratch + "/conf/noughts").c_str(), (scratch + "/config/noughts").c_str()), 0);
+    ASSERT_TRUE(loadskin("a"));
+    std::string out = pressR();
+    EXPECT_EQ(loadedskin, "b");
+    EXPECT_EQ(readall(scratch + "/conf/noughts/skin.txt"), "b\n");
+    EXPECT_EQ(countlines(out, "Could not"), 0) << out;
 }
 
 TEST(KeptSkin, WithNoSettingsFolderNothingIsKeptOrSaid)

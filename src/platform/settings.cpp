@@ -85,13 +85,33 @@ static bool makefolder(const std::string &path, mode_t mode, std::string &why)
     return false;
 }
 
+// Whether a link leads into the folder the game runs in.  A port's launch
+// script binds the settings folder to one beside the game, and where the
+// firmware cannot mount it that binding is a link; a link into the game's own
+// folder puts the file nowhere the game does not already own.
+static bool intogamefolder(const std::string &path)
+{
+    char *target = realpath(path.c_str(), NULL);
+    char *here = realpath(".", NULL);
+    bool inside = false;
+    if (target != NULL && here != NULL) {
+        std::string t(target), h(here);
+        if (h != "/")
+            h += '/';
+        inside = t.size() > h.size() && t.compare(0, h.size(), h) == 0;
+    }
+    free(target);
+    free(here);
+    return inside;
+}
+
 // The game writes into its own folder only.  One it made is a real folder;
 // a link in that place points wherever whoever made it chose, and writing
 // through it would put the game's file there.
 static bool ownfolder(const std::string &path, std::string &why)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !intogamefolder(path)) {
         why = path + " is a link to another folder, and the game writes only into a folder of its own";
         return false;
     }

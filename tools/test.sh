@@ -1,95 +1,310 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.  First the
-# game is built for the original handheld's processor, as C++98 without a
-# warning, and checked for instructions that processor lacks, and the
-# handheld's toolchain file is driven with stand-in tools.  Then the suite
-# runs on classic SDL 1.2, once more on the same build on sdl12-compat (SDL
-# 1.2 over SDL 2, what today's distributions ship), once more built with
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, once with
-# char unsigned as on ARM, and once each cross-built for aarch64 and armhf
-# under qemu-user; then it lays out the port for today's ARM handhelds and
-# tests it; last it cross-builds for mipsel under qemu-user and makes and
-# tests the OPK for the OpenDingux handhelds.  NOUGHTS_COMPAT_LIBDIR names
-# another folder holding sdl12-compat's libSDL-1.2.so.0; JOBS=N limits the
-# parallel jobs.
+# Installs what is missing, builds everything and runs every test: what CI
+# runs.  docs/testing.md says what each pass alone catches and how to run
+# it by itself.
+#
+#   bash tools/test.sh           every pass
+#   bash tools/test.sh --quick   the native build and its suite on classic
+#                                SDL 1.2 only, for everyday work
+#
+# The passes are steps with the steps they need named below; a step starts
+# once those have passed, as many side by side as there are slots
+# (STEPS=N, default: half the processors, at least 2).  Fetching sysroots
+# waits on the network and takes no slot.  Each step's output goes to
+# build-logs/STEP.log, printed whole when the step fails; a step whose
+# prerequisite failed is skipped.  Last comes a table of every step's wall
+# and processor time.  JOBS=N limits each step's parallel jobs (default: all
+# processors); NOUGHTS_COMPAT_LIBDIR names another folder holding
+# sdl12-compat's libSDL-1.2.so.0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+root=$PWD
+
+usage() {
+    echo "usage: $0 [--quick]" >&2
+    exit 2
+}
+quick=no
+case "${1:-}" in
+"") ;;
+--quick) quick=yes ;;
+-h | --help)
+    sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+    exit 0
+    ;;
+*) usage ;;
+esac
+[ $# -le 1 ] || usage
+
+if [ "$quick" = yes ]; then
+    bash tools/deps.sh --test
+else
+    bash tools/deps.sh --test --cross
+fi
 jobs=${JOBS:-$(nproc)}
-
-bash tools/armv4t-check.sh
-bash tools/open2x-toolchain-check.sh
-
-cmake -S . -B build
-cmake --build build -j"$jobs"
-
-# Each pass names its runtime; a test checks that the tests and the game
-# really run on it, so a missing sdl12-compat fails the second pass instead
-# of turning it into a copy of the first.
-NOUGHTS_EXPECT_SDL=classic ctest --test-dir build --output-on-failure -j"$jobs"
-
-compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
-started=$SECONDS
-NOUGHTS_EXPECT_SDL=compat LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-    ctest --test-dir build --output-on-failure -j"$jobs"
-echo "sdl12-compat pass: $((SECONDS - started)) s"
-
-# Every shipped skin must pass the skin checker without a warning, checked as
-# a skin author checks it: from the game's folder as it is installed.
-rm -rf build/skincheck
-cmake --install build --prefix build/skincheck >/dev/null
-(cd build/skincheck && skins=(skins/*/) && ./noughts-skin check --strict "${skins[@]%/}")
-
-# On classic SDL 1.2 only: the game's own memory use is the same on both
-# runtimes (the README says more).  Leaks of the libraries themselves are
-# named in tools/lsan.supp; none of ours.
-(
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-    export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    cmake -S . -B build-sanitize -DNOUGHTS_SANITIZE=ON
-    cmake --build build-sanitize -j"$jobs"
-    NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
-)
-
-# ARM's char is unsigned; the whole suite with it so, natively, is cheap.
-started=$SECONDS
-cmake -S . -B build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
-cmake --build build-unsigned-char -j"$jobs"
-NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-unsigned-char --output-on-failure -j"$jobs"
-echo "unsigned char pass: $((SECONDS - started)) s"
-
-# The ARM builds, their tests run under qemu-user, and the port made of them.
 export JOBS=$jobs
-for arch in aarch64 armhf; do
-    started=$SECONDS
-    bash tools/cross.sh "$arch"
-    echo "$arch pass under qemu: $((SECONDS - started)) s"
+slots=${STEPS:-$(($(nproc) / 2))}
+((slots >= 2)) || slots=2
+logs=$root/build-logs
+mkdir -p "$logs"
+
+# Compiler output is cached across the steps and across runs: the quick
+# start's fresh copy and the OPK rebuild objects another step has built, and
+# a second run rebuilds little.  Paths are taken relative to the folder
+# compiled in, so the same file in another copy hits the cache.
+cache=(env CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+    CCACHE_DIR="${CCACHE_DIR:-$root/build-ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+# Every build is held to no compiler warning.
+strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
+
+# --- the steps ------------------------------------------------------------------------
+# One function a step, run from the repository's folder with its output in
+# its log.  Each says what it alone catches; docs/testing.md says more.
+
+# The package lists: the run command installs no test tool.
+step_deps() { bash tests/tools/deps_test.sh; }
+
+# The game built for the original handheld's processor as C++98 without a
+# warning, its objects free of later ARM instructions; the handheld's
+# toolchain file driven with stand-in tools.
+step_armv4t() { bash tools/armv4t-check.sh; }
+step_open2x() { bash tools/open2x-toolchain-check.sh; }
+
+# The native build every native pass below uses.
+step_build() {
+    "${cache[@]}" cmake -S . -B build -DNOUGHTS_TESTS=ON "${strict[@]}"
+    "${cache[@]}" cmake --build build -j"$jobs"
+}
+
+# The suite on classic SDL 1.2.  Each pass names its runtime; a test checks
+# that the tests and the game really run on it, so a missing sdl12-compat
+# fails the second pass instead of turning it into a copy of the first.
+step_classic() { NOUGHTS_EXPECT_SDL=classic ctest --test-dir build --output-on-failure -j"$jobs"; }
+
+# The same build again on sdl12-compat (SDL 1.2 over SDL 2).
+step_compat() {
+    NOUGHTS_EXPECT_SDL=compat LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+        ctest --test-dir build --output-on-failure -j"$jobs"
+}
+
+# Every shipped skin passes the skin checker without a warning, checked as a
+# skin author checks it: from the game's folder as it is installed.
+step_skincheck() {
+    rm -rf build/skincheck
+    cmake --install build --prefix build/skincheck >/dev/null
+    (cd build/skincheck && skins=(skins/*/) && ./noughts-skin check --strict "${skins[@]%/}")
+}
+
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, on classic
+# SDL 1.2 only: the game's own memory use is the same on both runtimes.
+# Leaks of the libraries themselves are named in tools/lsan.supp; none of
+# ours.
+step_sanitize() {
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON "${strict[@]}"
+    "${cache[@]}" cmake --build build-sanitize -j"$jobs"
+    NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+}
+
+# The foreign sysroots: network and disk, no slot.
+step_sysroot_aarch64() { bash tools/sysroot.sh aarch64; }
+step_sysroot_armhf() { bash tools/sysroot.sh armhf; }
+step_sysroot_mipsel() { bash tools/sysroot.sh mipsel; }
+step_sysroot_bullseye_aarch64() { bash tools/sysroot.sh --bullseye aarch64; }
+step_sysroot_bullseye_armhf() { bash tools/sysroot.sh --bullseye armhf; }
+
+# The suite cross-built and run under qemu-user: aarch64 and armhf (whose
+# char is unsigned, unlike x86's), mipsel for the OpenDingux handhelds (big
+# static programs, MIPS32r2).
+step_aarch64() { "${cache[@]}" bash tools/cross.sh aarch64; }
+step_armhf() { "${cache[@]}" bash tools/cross.sh armhf; }
+step_mipsel() { "${cache[@]}" bash tools/cross.sh mipsel; }
+
+# The port for today's ARM handhelds laid out and tested (tests/port).
+step_port() { "${cache[@]}" bash tests/port/port_test.sh; }
+# The port on a stand-in for the oldest firmware, after the glibc floor check.
+step_firmware() { "${cache[@]}" bash tests/port/firmware_test.sh; }
+# The OPK for the OpenDingux handhelds made and tested.
+step_opk() { "${cache[@]}" bash tests/opk/opk_test.sh; }
+
+# The skin guide's quick start followed to the letter in a fresh copy of the
+# repository; the copy lives under the repository's build folders, so that
+# its compiler output comes from the cache.
+step_quickstart() {
+    mkdir -p build-tmp
+    TMPDIR=$root/build-tmp "${cache[@]}" bash tests/guide/quickstart_test.sh
+}
+
+# The Debian package as tools/package.sh builds it, hardened and without the
+# tests, checked by lintian.
+step_package() {
+    local deb
+    deb=$("${cache[@]}" bash tools/package.sh | tail -n 1)
+    lintian --fail-on error,warning "$deb"
+}
+
+# name | the steps it needs | slot (cpu) or none (net)
+if [ "$quick" = yes ]; then
+    plan=(
+        "deps||none"
+        "build||cpu"
+        "classic|build|cpu"
+    )
+else
+    plan=(
+        "deps||none"
+        "sysroot_aarch64||none"
+        "sysroot_armhf||none"
+        "sysroot_mipsel||none"
+        "sysroot_bullseye_aarch64||none"
+        "sysroot_bullseye_armhf||none"
+        "build||cpu"
+        "classic|build|cpu"
+        "compat|classic|cpu"
+        "skincheck|build|none"
+        "quickstart|build|cpu"
+        "sanitize||cpu"
+        "armv4t||cpu"
+        "open2x||cpu"
+        "package||cpu"
+        "aarch64|sysroot_aarch64|cpu"
+        "armhf|sysroot_armhf|cpu"
+        "mipsel|sysroot_mipsel|cpu"
+        "opk|sysroot_mipsel|cpu"
+        "port|sysroot_aarch64 sysroot_armhf sysroot_bullseye_aarch64 sysroot_bullseye_armhf|cpu"
+        "firmware|port|cpu"
+    )
+fi
+
+# --- the scheduler ------------------------------------------------------------------------
+declare -A state=() needs=() slot=() pidof=() began=() ended=()
+order=()
+for entry in "${plan[@]}"; do
+    IFS='|' read -r name after kind <<<"$entry"
+    order+=("$name")
+    state[$name]=waiting
+    needs[$name]=$after
+    slot[$name]=$kind
 done
-bash tools/deps.sh file python3
-bash tests/port/port_test.sh
 
-# The skin guide's quick start, followed to the letter in a fresh copy of the
-# repository (about 40 s), and the package as tools/package.sh builds it,
-# hardened and without the tests, checked by lintian (about 50 s).
-started=$SECONDS
-bash tests/guide/quickstart_test.sh
-deb=$(bash tools/package.sh | tail -n 1)
-lintian --fail-on error,warning "$deb"
-echo "quick start and package: $((SECONDS - started)) s"
+# runstep NAME: the step in a shell of its own, its output in its log, its
+# status and processor time (user and system, with every process it
+# waited for) in NAME.status and NAME.cpu.
+runstep() {
+    local name=$1 status=0
+    (
+        set -euo pipefail
+        "step_$name"
+    ) >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    times | tail -n 1 | awk '{
+        split($1, u, /m|s/); split($2, s, /m|s/)
+        printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' >"$logs/$name.cpu"
+    echo "$status" >"$logs/$name.status"
+    echo "$name" >&9
+}
 
-# The OpenDingux handhelds: the suite cross-built for mipsel under qemu-user,
-# then the OPK made and tested.
-started=$SECONDS
-bash tools/cross.sh mipsel
-echo "mipsel pass under qemu: $((SECONDS - started)) s"
-started=$SECONDS
-bash tests/opk/opk_test.sh
-echo "OPK test: $((SECONDS - started)) s"
+# Each step that ends writes its name down this pipe, which the scheduler reads.
+fifo=$(mktemp -u "${TMPDIR:-/tmp}/noughts-test.XXXXXX")
+mkfifo "$fifo"
+exec 9<>"$fifo"
+rm -f "$fifo"
 
-# The port on a stand-in for the oldest firmware (Debian 11's glibc and
-# SDL2 under qemu-user, both ARM builds), after the check that no shipped
-# file needs a newer glibc than 2.30.
-started=$SECONDS
-bash tests/port/firmware_test.sh
-echo "firmware stand-in test: $((SECONDS - started)) s"
+# Steps still running when this script is stopped are ended with it (a
+# background job of a script does not get the terminal's interrupt).
+endtree() {
+    local child
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+        endtree "$child"
+    done
+    kill -TERM "$1" 2>/dev/null || true
+}
+stopsteps() {
+    for name in "${order[@]}"; do
+        [ "${state[$name]}" != running ] || endtree "${pidof[$name]}"
+    done
+}
+trap stopsteps EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+busy=0
+failed=()
+started_all=$SECONDS
+while :; do
+    # Start what can start, in the plan's order.
+    progress=yes
+    while [ "$progress" = yes ]; do
+        progress=no
+        for name in "${order[@]}"; do
+            [ "${state[$name]}" = waiting ] || continue
+            ready=yes
+            for need in ${needs[$name]}; do
+                case ${state[$need]} in
+                passed) ;;
+                failed | skipped) ready=skip ;;
+                *) [ "$ready" = skip ] || ready=no ;;
+                esac
+            done
+            if [ "$ready" = skip ]; then
+                state[$name]=skipped
+                echo "== $name: skipped, a step it needs failed"
+                progress=yes
+                continue
+            fi
+            [ "$ready" = yes ] || continue
+            if [ "${slot[$name]}" = cpu ]; then
+                ((busy < slots)) || continue
+                busy=$((busy + 1))
+            fi
+            rm -f "$logs/$name.status" "$logs/$name.cpu"
+            runstep "$name" &
+            pidof[$name]=$!
+            state[$name]=running
+            began[$name]=$SECONDS
+            echo "== $name: started"
+            progress=yes
+        done
+    done
+
+    running=0
+    for name in "${order[@]}"; do
+        [ "${state[$name]}" = running ] && running=$((running + 1))
+    done
+    [ "$running" -gt 0 ] || break
+    read -r name <&9
+    wait "${pidof[$name]}" || true
+    ended[$name]=$SECONDS
+    [ "${slot[$name]}" = cpu ] && busy=$((busy - 1))
+    if [ "$(cat "$logs/$name.status" 2>/dev/null)" = 0 ]; then
+        state[$name]=passed
+        echo "== $name: passed in $((ended[$name] - began[$name])) s"
+    else
+        state[$name]=failed
+        failed+=("$name")
+        echo "== $name: FAILED after $((ended[$name] - began[$name])) s; its log, $logs/$name.log:"
+        cat "$logs/$name.log"
+        echo "== end of $name's log"
+    fi
+done
+trap - EXIT
+
+echo
+printf '%-26s %-8s %8s %8s\n' step result "wall s" "cpu s"
+for name in "${order[@]}"; do
+    if [ -n "${ended[$name]:-}" ]; then
+        printf '%-26s %-8s %8d %8s\n' "$name" "${state[$name]}" "$((ended[$name] - began[$name]))" \
+            "$(cat "$logs/$name.cpu" 2>/dev/null || echo -)"
+    else
+        printf '%-26s %-8s %8s %8s\n' "$name" "${state[$name]}" - -
+    fi
+done
+echo "all steps: $((SECONDS - started_all)) s with $slots slots of $jobs jobs"
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+fi
+echo "every step passed"

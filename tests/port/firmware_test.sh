@@ -12,28 +12,9 @@
 #   bash tests/port/firmware_test.sh
 #
 # KEEP_WORK=1 keeps the scratch folder.
-set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bash "$root/tools/deps.sh" qemu-user-static xvfb xdotool x11-apps imagemagick python3 clang lld patchelf >/dev/null
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-firmware.XXXXXX")
-FAILURES=0
-PIDS=()
-
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do
-        pkill -KILL -P "$pid" 2>/dev/null
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    if [ -n "${KEEP_WORK:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
+bash "$root/tools/deps.sh" qemu-user-static xvfb xdotool x11-apps imagemagick python3 clang lld patchelf libx11-dev >/dev/null
+source "$root/tests/support/preamble.sh" firmware
 
 # The device's roms folder, with the port in its ports folder.
 roms=$WORK/roms
@@ -99,16 +80,7 @@ for entry in "${refusals[@]}"; do
 done
 
 # --- the game on the stand-in firmware --------------------------------------------------
-# An X server of our own; it picks a free display number itself.
-Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &
-PIDS+=($!)
-for ((i = 0; i < 200; i++)); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-done
-[ -s "$WORK/display" ] || { cat "$WORK/xvfb.log" >&2; echo "FAIL: no X server" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$WORK/display")"
-export DISPLAY
+startx
 
 # What a developer's own SDL settings would change goes; the game's window
 # is drawn at its own size.
@@ -133,6 +105,16 @@ scorepixels() {
             'int($1 / 8) == r && int($2 / 4) == g && int($3 / 8) == b { n++ } END { print n + 0 }'
 }
 
+# scored: whether O's score block shows the score.
+scored() {
+    [ "$(scorepixels)" -gt 0 ]
+}
+
+# kept SKIN: whether the port's conf/ folder keeps SKIN as the choice.
+kept() {
+    [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = "$1" ]
+}
+
 # arch | triplet | emulator
 devices=(
     "aarch64|aarch64-linux-gnu|qemu-aarch64-static"
@@ -149,12 +131,7 @@ for entry in "${devices[@]}"; do
     launch=$!
     PIDS+=("$launch")
     win=
-    for ((i = 0; i < 1200; i++)); do
-        win=$(xdotool search --name '^Noughts and Crosses$' 2>/dev/null | head -n1)
-        [ -n "$win" ] && grep -q -x "Well I tried loadskin" "$game/log.txt" 2>/dev/null && break
-        kill -0 "$launch" 2>/dev/null || break
-        sleep 0.1
-    done
+    waitwhile "$launch" hasline "$game/log.txt" "Well I tried loadskin" && win=$(xwindow "$launch")
     if [ -z "$win" ]; then
         fail "$what: no game window"
         cat "$WORK/$arch.out" >&2
@@ -177,11 +154,10 @@ for entry in "${devices[@]}"; do
     xdotool windowfocus --sync "$win" 2>/dev/null
     before=$(scorepixels)
     xdotool key --delay 100 "${moves[@]}" BackSpace
-    for ((i = 0; i < 600; i++)); do
-        grep -q -x "The 9 key was pressed!" "$game/log.txt" && break
-        sleep 0.1
-    done
-    sleep 0.5
+    # The score is drawn before the key after the win is reported, and may
+    # reach the window a little later.
+    waitwhile "$launch" hasline "$game/log.txt" "The 9 key was pressed!"
+    waitwhile "$launch" scored
     after=$(scorepixels)
     { [ "$before" -eq 0 ] && [ "$after" -gt 0 ]; } ||
         fail "$what: O's score did not appear after its winning row ($before, then $after pixels of the score colour)"
@@ -193,10 +169,7 @@ for entry in "${devices[@]}"; do
     # script's conf/ folder keeps for the next start.
     # The choice is written after the new skin is drawn: wait for the file.
     xdotool key r
-    for ((i = 0; i < 600; i++)); do
-        [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = chalk ] && break
-        sleep 0.1
-    done
+    waitwhile "$launch" kept chalk
     grep -q -x "Trying to open font:skins/chalk/DejaVuSerifCondensed-Bold.ttf" "$game/log.txt" ||
         fail "$what: R did not load the chalk skin"
     [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = chalk ] ||
@@ -212,8 +185,4 @@ for entry in "${devices[@]}"; do
         { fail "$what: the game did not end with status 0"; tail -n 5 "$game/log.txt" >&2; }
 done
 
-if [ "$FAILURES" -gt 0 ]; then
-    echo "$FAILURES check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -99,7 +99,7 @@ typed() {
 # second) and showing the whole message.
 messageshot() {
     local i last= now since=0
-    for ((i = 0; i < 8 * (WAIT_SECS + 30); i++)); do
+    while :; do
         running || return 1
         shot "$1" || return 1
         now=$(md5sum <"$1.rgb")
@@ -211,7 +211,7 @@ expect_no_line "after Start" "$out" "User pressed Start, exiting"
 # --- L: this game plays to its end, then setup mode without a message -------------------
 keys l
 what="L during the second game"
-for ((i = 0; i < 4 * (WAIT_SECS + 15); i++)); do
+while :; do
     running || break
     shot "$WORK/last"
     shows "$WORK/last" 9 && break

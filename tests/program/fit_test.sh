@@ -22,23 +22,6 @@ if ldd "$NOUGHTS_BIN" | grep -q libasan; then
 fi
 unset SDL12COMPAT_WINDOW_SCALING NOUGHTS_SCALE NOUGHTS_SDL NOUGHTS_EXPECT_SDL LD_LIBRARY_PATH
 
-# size: the game window's width x height.
-size() {
-    local WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
-    echo "${WIDTH:-?}x${HEIGHT:-?}"
-}
-
-# waitsize SIZE: waits until the window has SIZE.
-waitsize() {
-    local i
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        [ "$(size)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    [ "$(size)" = "$1" ]
-}
-
 # scaling: the scale the launcher handed the game.
 scaling() {
     tr '\0' '\n' <"/proc/$(gamepid)/environ" | sed -n 's/^SDL12COMPAT_WINDOW_SCALING=//p'

@@ -9,7 +9,8 @@
 #
 # The passes are steps with the steps they need named below; a step starts
 # once those have passed, as many side by side as there are slots
-# (STEPS=N, default: half the processors, at least 2).  Fetching sysroots
+# (STEPS=N, default: half the processors, at least 3: the suites wait on
+# their games much of the time, and a third step fills it).  Fetching sysroots
 # waits on the network and takes no slot.  Each step's output goes to
 # build-logs/STEP.log, printed whole when the step fails; a step whose
 # prerequisite failed is skipped.  Last comes a table of every step's wall
@@ -44,7 +45,7 @@ fi
 jobs=${JOBS:-$(nproc)}
 export JOBS=$jobs
 slots=${STEPS:-$(($(nproc) / 2))}
-((slots >= 2)) || slots=2
+((slots >= 3)) || slots=3
 logs=$root/build-logs
 mkdir -p "$logs"
 
@@ -155,6 +156,8 @@ if [ "$quick" = yes ]; then
         "classic|build|cpu"
     )
 else
+    # Longest first: when a slot comes free, the first step here that can
+    # start takes it.
     plan=(
         "deps||none"
         "sysroot_aarch64||none"
@@ -163,20 +166,20 @@ else
         "sysroot_bullseye_aarch64||none"
         "sysroot_bullseye_armhf||none"
         "build||cpu"
-        "classic|build|cpu"
-        "compat|classic|cpu"
-        "skincheck|build|none"
-        "quickstart|build|cpu"
         "sanitize||cpu"
-        "armv4t||cpu"
-        "open2x||cpu"
-        "package||cpu"
         "aarch64|sysroot_aarch64|cpu"
         "armhf|sysroot_armhf|cpu"
         "mipsel|sysroot_mipsel|cpu"
-        "opk|sysroot_mipsel|cpu"
         "port|sysroot_aarch64 sysroot_armhf sysroot_bullseye_aarch64 sysroot_bullseye_armhf|cpu"
+        "classic|build|cpu"
+        "compat|classic|cpu"
         "firmware|port|cpu"
+        "opk|sysroot_mipsel|cpu"
+        "quickstart|build|cpu"
+        "package||cpu"
+        "armv4t||cpu"
+        "open2x||cpu"
+        "skincheck|build|none"
     )
 fi
 

@@ -203,7 +203,9 @@ runstep() {
         set -euo pipefail
         "step_$name"
     ) >"$logs/$name.log" 2>&1 </dev/null || status=$?
-    times | tail -n 1 | awk '{
+    # times itself, not in a pipe: a pipe's forked copy has no children.
+    times >"$logs/$name.times"
+    tail -n 1 "$logs/$name.times" | awk '{
         split($1, u, /m|s/); split($2, s, /m|s/)
         printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' >"$logs/$name.cpu"
     echo "$status" >"$logs/$name.status"

@@ -3,8 +3,8 @@
 
     python3 tools/glibcfloor.py check GAMEDIR   fails if any file needs more
                                                 than the floor below
-    python3 tools/glibcfloor.py table GAMEDIR   the README's table of
-                                                firmwares, as Markdown
+    python3 tools/glibcfloor.py table GAMEDIR   docs/handhelds.md's table
+                                                of firmwares, as Markdown
 
 GAMEDIR is the port's game folder: noughts.aarch64, noughts.armhf and
 libs.*/*.  Only the versions the files require (readelf's version needs)

@@ -99,9 +99,9 @@ step_skincheck() {
 }
 
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, on classic
-# SDL 1.2 only: the game's own memory use is the same on both runtimes.
-# Leaks of the libraries themselves are named in tools/lsan.supp; none of
-# ours.
+# SDL 1.2 only: the game's own memory use is the same on both runtimes
+# (docs/testing.md says more).  Leaks of the libraries themselves are named
+# in tools/lsan.supp; none of ours.
 step_sanitize() {
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"

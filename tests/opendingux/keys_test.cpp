@@ -16,7 +16,7 @@ struct KeyCase {
     const char *name;
 };
 
-// The table a player of the handheld reads in the README.
+// The table a player of the handheld reads in docs/handhelds.md.
 const KeyCase keycases[] = {
     {SDLK_UP, 0, "d-pad up"},
     {SDLK_LEFT, 2, "d-pad left"},

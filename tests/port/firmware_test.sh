@@ -6,8 +6,8 @@
 # firmware).  The launch script runs with the stand-in control.txt, the game
 # loads nothing but the port's libraries and that root, plays a game to a
 # win from the keyboard and ends with status 0 and no signal.  First the
-# port's files are checked against the glibc floor, the README's firmware
-# table against the files, and the check itself against a library too new.
+# port's files are checked against the glibc floor, docs/handhelds.md's
+# firmware table against the files, and the check itself against a library too new.
 #
 #   bash tests/port/firmware_test.sh
 #
@@ -29,11 +29,11 @@ game=$roms/ports/noughts
 python3 "$root/tools/glibcfloor.py" check "$game" >"$WORK/floor.out" 2>&1 ||
     { fail "the port's files need more than the floor:"; cat "$WORK/floor.out" >&2; }
 
-# The README's table is the one the files give.
+# docs/handhelds.md's table is the one the files give.
 python3 "$root/tools/glibcfloor.py" table "$game" >"$WORK/table.md"
-sed -n '/^| Firmware | glibc |/,/^$/p' "$root/README.md" | sed '/^$/d' >"$WORK/readme-table.md"
-diff -u "$WORK/table.md" "$WORK/readme-table.md" >&2 ||
-    fail "the README's firmware table is not what 'python3 tools/glibcfloor.py table' prints for the port"
+sed -n '/^| Firmware | glibc |/,/^$/p' "$root/docs/handhelds.md" | sed '/^$/d' >"$WORK/docs-table.md"
+diff -u "$WORK/table.md" "$WORK/docs-table.md" >&2 ||
+    fail "docs/handhelds.md's firmware table is not what 'python3 tools/glibcfloor.py table' prints for the port"
 
 # A Debian 12 library among the port's is caught, and named.
 toonew=$WORK/toonew

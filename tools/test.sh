@@ -49,10 +49,13 @@ slots=${STEPS:-$(($(nproc) / 2))}
 logs=$root/build-logs
 mkdir -p "$logs"
 
-# Compiler output is cached across the steps and across runs: the quick
-# start's fresh copy and the OPK rebuild objects another step has built, and
-# a second run rebuilds little.  Paths are taken relative to the folder
-# compiled in, so the same file in another copy hits the cache.
+# The native builds' compiler output is cached across the steps and across
+# runs: the quick start's fresh copy builds nothing the native build has not
+# built, and a second run rebuilds little.  Paths are taken relative to the
+# folder compiled in, so the same file in another copy hits the cache.  Not
+# the cross builds: made relative, their sysroot's include folder no longer
+# counts as a system folder, and libstdc++'s headers then find the wrong
+# ones.
 cache=(env CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
     CCACHE_DIR="${CCACHE_DIR:-$root/build-ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
@@ -121,16 +124,16 @@ step_sysroot_bullseye_armhf() { bash tools/sysroot.sh --bullseye armhf; }
 # The suite cross-built and run under qemu-user: aarch64 and armhf (whose
 # char is unsigned, unlike x86's), mipsel for the OpenDingux handhelds (big
 # static programs, MIPS32r2).
-step_aarch64() { "${cache[@]}" bash tools/cross.sh aarch64; }
-step_armhf() { "${cache[@]}" bash tools/cross.sh armhf; }
-step_mipsel() { "${cache[@]}" bash tools/cross.sh mipsel; }
+step_aarch64() { bash tools/cross.sh aarch64; }
+step_armhf() { bash tools/cross.sh armhf; }
+step_mipsel() { bash tools/cross.sh mipsel; }
 
 # The port for today's ARM handhelds laid out and tested (tests/port).
-step_port() { "${cache[@]}" bash tests/port/port_test.sh; }
+step_port() { bash tests/port/port_test.sh; }
 # The port on a stand-in for the oldest firmware, after the glibc floor check.
-step_firmware() { "${cache[@]}" bash tests/port/firmware_test.sh; }
+step_firmware() { bash tests/port/firmware_test.sh; }
 # The OPK for the OpenDingux handhelds made and tested.
-step_opk() { "${cache[@]}" bash tests/opk/opk_test.sh; }
+step_opk() { bash tests/opk/opk_test.sh; }
 
 # The skin guide's quick start followed to the letter in a fresh copy of the
 # repository; the copy lives under the repository's build folders, so that

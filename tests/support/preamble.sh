@@ -71,11 +71,15 @@ alive() {
 # PID has ended with COMMAND still failing.  No wait gives up after a fixed
 # time, which a busy machine can overrun: what is waited for either comes
 # or the process that should bring it ends (a hung one by its own timeout).
+# WAIT_SECS=N, for a developer chasing a wait that never ends, makes every
+# wait give up after N seconds as well.
 waitwhile() {
-    local pid=$1
+    local pid=$1 until=
     shift
+    [ -z "${WAIT_SECS:-}" ] || until=$((SECONDS + WAIT_SECS))
     until "$@"; do
         alive "$pid" || { "$@"; return; }
+        [ -z "$until" ] || ((SECONDS < until)) || return 1
         sleep 0.05
     done
 }
@@ -117,7 +121,7 @@ xhelper() {
         cc -o "$WORK/xhelper" "$(dirname "${BASH_SOURCE[0]}")/../program/xhelper.c" -lX11 ||
             { fail "cannot build tests/program/xhelper.c"; return 1; }
     fi
-    "$WORK/xhelper" "$@"
+    ${WAIT_SECS:+timeout $WAIT_SECS} "$WORK/xhelper" "$@"
 }
 
 # xwindow PID: waits for a shown window titled 'Noughts and Crosses' while

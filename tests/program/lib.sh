@@ -318,3 +318,54 @@ readskin() {
     done
     BW=$((right - BX)) BH=$((bottom - BY))
 }
+
+# --- the message screen after a drawn game ------------------------------------------
+# The searching computer against itself, the first side to move, always
+# plays to a draw, and the message screen follows.
+
+# typed NAME: whether the screen is the message screen with its last line
+# fully typed: white text on black, the last line reaching the right half.
+typed() {
+    local n
+    n=$(convert "$1.png" -depth 8 rgb:- | od -An -tu1 -v -w3 |
+        awk '!($1 == 0 && $2 == 0 && $3 == 0) && !($1 >= 240 && $2 >= 240 && $3 >= 240) { n++ } END { print n + 0 }')
+    [ "$n" -eq 0 ] && [ "$(bright "$1" 0 0 160 30)" -gt 0 ] && [ "$(bright "$1" 170 60 150 120)" -gt 0 ]
+}
+
+# messageshot NAME: waits for the message to be typed out to its end: the
+# screen unchanged for a second and a half (typing changes it ten times a
+# second) and showing the whole message.
+messageshot() {
+    local i last= now since=0
+    while :; do
+        running || return 1
+        shot "$1" || return 1
+        now=$(md5sum <"$1.rgb")
+        if [ "$now" != "$last" ]; then
+            last=$now
+            since=$(date +%s%N)
+        elif (($(date +%s%N) - since >= 1500000000)) && typed "$1"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# tomessage DIR OUT: starts the game in DIR, sets up continuous play
+# between the two searching computers from the keyboard and starts it with
+# L; the first game is under way when it returns, and sets OUT.
+tomessage() {
+    out=$2
+    start "$NOUGHTS_BIN" "$1" "$out"
+    waitline "$out" "Well I tried loadskin" || { fail "the game did not start"; show "$out"; }
+    findwindow || { fail "no game window"; show "$out"; finish; }
+    # Up twice: human, random, searching; Right selects the other side.  The
+    # first side stays the one to move first (Right again).  Backspace is
+    # reported once the keys before it have been dealt with.
+    keys Up Up Right Up Up Right BackSpace
+    waitcount "$out" "The 9 key was pressed!" 1 || fail "setup keys not dealt with"
+    # The Backspace after L waits in the queue behind the first move and its pause.
+    keys l BackSpace
+    waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace after L not reported"
+}

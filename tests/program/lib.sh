@@ -52,6 +52,29 @@ gamedir() {
     echo "$dir"
 }
 
+# rundir LAUNCHER: a fresh folder in the run command's layout, the launcher
+# beside dist/ and the game in it; prints its path.
+rundir() {
+    local run
+    run=$(gamedir run)
+    mkdir -p "$run/dist"
+    mv "$run/quib.ttf" "$run/skins" "$run/dist/"
+    cp "$1" "$run/noughts-run"
+    cp "$NOUGHTS_BIN" "$run/dist/noughts"
+    echo "$run"
+}
+
+# desktopleaks: in the sanitized build, SDL 2's window system under
+# sdl12-compat (the desktop launcher's runtime) leaves allocations of its own
+# (D-Bus, X) whose stacks cannot be unwound, so no suppression can name them;
+# leak reports are turned off for the tests that run it.  The game's own
+# leaks are checked by every other test, on the same code.
+desktopleaks() {
+    if ldd "$NOUGHTS_BIN" | grep -q libasan; then
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    fi
+}
+
 # start BIN DIR OUT [ARG...]: starts the game in DIR in the background with
 # stdout to OUT and stderr to OUT.err; sets GAME.  The timeout passes a TERM
 # sent to it on to the game, and its status is the game's.

@@ -52,10 +52,7 @@ grep -q -F "$userskins/mine: no problems" "$WORK/check-mine.out" ||
 rm -rf "$elsewhere/pictures"
 
 # --- the game through the launcher ----------------------------------------------------
-if ldd "$NOUGHTS_BIN" | grep -q libasan; then
-    # SDL 2's own allocations under sdl12-compat, as in the window test.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-fi
+desktopleaks
 unset NOUGHTS_EXPECT_SDL
 export NOUGHTS_SCALE=1
 # SDL 2's window takes the keyboard only under a window manager.

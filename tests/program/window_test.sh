@@ -14,20 +14,8 @@ launcher="$build/noughts-run"
 startx 1920 1080
 startwm
 
-# The run command's layout: the launcher beside dist/, the game in it.
-run=$(gamedir run)
-mkdir -p "$run/dist"
-mv "$run/quib.ttf" "$run/skins" "$run/dist/"
-cp "$launcher" "$run/noughts-run"
-cp "$NOUGHTS_BIN" "$run/dist/noughts"
-
-# In the sanitized build, SDL 2's window system under sdl12-compat leaves
-# allocations of its own (D-Bus, X) whose stacks cannot be unwound, so no
-# suppression can name them; the game's own leaks are checked by every other
-# test, on the same code.
-if ldd "$NOUGHTS_BIN" | grep -q libasan; then
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-fi
+run=$(rundir "$launcher")
+desktopleaks
 
 unset SDL12COMPAT_WINDOW_SCALING SDL12COMPAT_SCALE_METHOD SDL12COMPAT_USE_GAME_CONTROLLERS NOUGHTS_SCALE NOUGHTS_SDL
 # The launcher chooses the runtime itself, whichever pass of the suite this

@@ -6,6 +6,7 @@
 #   bash tools/test.sh           every pass
 #   bash tools/test.sh --quick   the native build and its suite on classic
 #                                SDL 1.2 only, for everyday work
+#   bash tools/test.sh STEP...   those steps and the steps they need
 #
 # The passes are steps with the steps they need named below; a step starts
 # once those have passed, as many side by side as there are slots
@@ -22,20 +23,24 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 usage() {
-    echo "usage: $0 [--quick]" >&2
+    echo "usage: $0 [--quick | STEP...]" >&2
     exit 2
 }
 quick=no
+wanted=()
 case "${1:-}" in
 "") ;;
---quick) quick=yes ;;
+--quick)
+    quick=yes
+    [ $# -eq 1 ] || usage
+    ;;
 -h | --help)
     sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
     exit 0
     ;;
-*) usage ;;
+-*) usage ;;
+*) wanted=("$@") ;;
 esac
-[ $# -le 1 ] || usage
 
 if [ "$quick" = yes ]; then
     bash tools/deps.sh --test
@@ -59,8 +64,21 @@ mkdir -p "$logs"
 cache=(env CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
     CCACHE_DIR="${CCACHE_DIR:-$root/build-ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
-# Every build is held to no compiler warning.
-strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+# nowarnings COMMAND...: runs a build and fails if the compiler warned.
+# Every build is held to no warning; the native ones are checked from their
+# output rather than built with -Werror, which would set their objects
+# apart in the cache from the quick start's, built as the guide says.
+nowarnings() {
+    local out status=0
+    out=$(mktemp)
+    "$@" 2>&1 | tee "$out" || status=$?
+    if grep -q -E '(^|: )warning: ' "$out"; then
+        echo "FAIL: the compiler warned (see above)"
+        status=1
+    fi
+    rm -f "$out"
+    return "$status"
+}
 compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
 
 # --- the steps ------------------------------------------------------------------------
@@ -78,8 +96,8 @@ step_open2x() { bash tools/open2x-toolchain-check.sh; }
 
 # The native build every native pass below uses.
 step_build() {
-    "${cache[@]}" cmake -S . -B build -DNOUGHTS_TESTS=ON "${strict[@]}"
-    "${cache[@]}" cmake --build build -j"$jobs"
+    "${cache[@]}" cmake -S . -B build -DNOUGHTS_TESTS=ON
+    nowarnings "${cache[@]}" cmake --build build -j"$jobs"
 }
 
 # The suite on classic SDL 1.2.  Each pass names its runtime; a test checks
@@ -109,8 +127,8 @@ step_sanitize() {
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON "${strict[@]}"
-    "${cache[@]}" cmake --build build-sanitize -j"$jobs"
+    "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON
+    nowarnings "${cache[@]}" cmake --build build-sanitize -j"$jobs"
     NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 }
 
@@ -187,14 +205,33 @@ else
 fi
 
 # --- the scheduler ------------------------------------------------------------------------
-declare -A state=() needs=() slot=() pidof=() began=() ended=()
-order=()
+declare -A state=() needs=() slot=() pidof=() began=() ended=() chosen=()
 for entry in "${plan[@]}"; do
     IFS='|' read -r name after kind <<<"$entry"
-    order+=("$name")
-    state[$name]=waiting
     needs[$name]=$after
     slot[$name]=$kind
+done
+
+# choose STEP: the step and, first, every step it needs.
+choose() {
+    local need
+    [ -n "${needs[$1]+set}" ] || { echo "$0: no step '$1'; the steps: ${!needs[*]}" >&2; exit 2; }
+    [ -z "${chosen[$1]:-}" ] || return 0
+    chosen[$1]=yes
+    for need in ${needs[$1]}; do
+        choose "$need"
+    done
+}
+for name in "${wanted[@]}"; do
+    choose "$name"
+done
+
+order=()
+for entry in "${plan[@]}"; do
+    name=${entry%%|*}
+    [ ${#wanted[@]} -eq 0 ] || [ -n "${chosen[$name]:-}" ] || continue
+    order+=("$name")
+    state[$name]=waiting
 done
 
 # runstep NAME: the step in a shell of its own, its output in its log, its

@@ -151,7 +151,7 @@ for entry in "${devices[@]}"; do
     grep -q -x "Trying to open font:skins/default/DejaVuSans-Bold.ttf" "$game/log.txt" ||
         fail "$what: the default skin's font was not opened"
 
-    xdotool windowfocus --sync "$win" 2>/dev/null
+    xhelper focus "$win" "$launch" || fail "$what: the window did not take the keyboard"
     before=$(scorepixels)
     xdotool key --delay 100 "${moves[@]}" BackSpace
     # The score is drawn before the key after the win is reported, and may

@@ -200,7 +200,7 @@ expect_block() {
 findwindow() {
     WIN=$(xwindow "$GAME") && [ -n "$WIN" ] || return 1
     expect_runtime
-    timeout -k 5 "$RUN_TIMEOUT" xdotool windowfocus --sync "$WIN"
+    xhelper focus "$WIN" "$GAME"
 }
 
 # size: the game window's width x height.

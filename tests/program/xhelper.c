@@ -4,12 +4,15 @@
  *   xhelper window NAME PID   waits until a window titled NAME is shown and
  *                             prints its id; fails once process PID has
  *                             ended with no such window
+ *   xhelper focus WINDOW PID  gives WINDOW the keyboard, again whenever it
+ *                             loses it, until it has it; fails once process
+ *                             PID has ended
  *   xhelper close WINDOW      asks WINDOW to close as a window manager's
  *                             close button does (WM_DELETE_WINDOW)
  *
- * The wait is woken by the server's own events (a window made, named,
- * mapped), so it takes as long as the game takes and no longer, however
- * busy the machine is. */
+ * The waits are woken by the server's own events (a window made, named,
+ * mapped, focused), so they take as long as the game takes and no longer,
+ * however busy the machine is. */
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <errno.h>
@@ -110,6 +113,41 @@ static int waitwindow(Display *d, const char *name, pid_t pid)
     }
 }
 
+/* Gives WINDOW the keyboard's focus, again whenever it has lost it (a
+ * window that is mapped again loses it), until the server says it has it;
+ * fails once process PID has ended. */
+static int focuswindow(Display *d, Window w, pid_t pid)
+{
+    int fd = ConnectionNumber(d);
+    XSelectInput(d, w, StructureNotifyMask | FocusChangeMask);
+    for (;;) {
+        Window focus;
+        int revert;
+        XWindowAttributes a;
+        XEvent e;
+        fd_set fds;
+        struct timeval tick = {0, 100000};
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+            XSetInputFocus(d, w, RevertToParent, CurrentTime);
+            XSync(d, False);
+            XGetInputFocus(d, &focus, &revert);
+            if (focus == w)
+                return 0;
+        }
+        while (!XPending(d)) {
+            FD_ZERO(&fds);
+            FD_SET(fd, &fds);
+            if (select(fd + 1, &fds, NULL, NULL, &tick) == 0) {
+                if (ended(pid))
+                    return 1;
+                break;
+            }
+        }
+        while (XPending(d))
+            XNextEvent(d, &e);
+    }
+}
+
 static int closewindow(Display *d, Window w)
 {
     XEvent e;
@@ -135,8 +173,10 @@ int main(int argc, char **argv)
     XSetErrorHandler(ignore_errors);
     if (argc == 4 && strcmp(argv[1], "window") == 0)
         return waitwindow(d, argv[2], (pid_t)strtol(argv[3], NULL, 10));
+    if (argc == 4 && strcmp(argv[1], "focus") == 0)
+        return focuswindow(d, (Window)strtoul(argv[2], NULL, 0), (pid_t)strtol(argv[3], NULL, 10));
     if (argc == 3 && strcmp(argv[1], "close") == 0)
         return closewindow(d, (Window)strtoul(argv[2], NULL, 0));
-    fprintf(stderr, "usage: xhelper window NAME PID | xhelper close WINDOW\n");
+    fprintf(stderr, "usage: xhelper window NAME PID | xhelper focus WINDOW PID | xhelper close WINDOW\n");
     return 2;
 }

@@ -138,8 +138,9 @@ void BM_PreviewScenes(benchmark::State &state)
 
 }  // namespace
 
-// Backgrounds of the screen's size and of the largest size the game takes.
-BENCHMARK(BM_CursorMove)->Args({320, 240})->Args({4096, 4096})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PreviewScenes)->Args({320, 240})->Args({4096, 4096})->Unit(benchmark::kMillisecond);
+// Backgrounds of the screen's size and of about the largest the game takes
+// (the other images need some of the skin's pixels).
+BENCHMARK(BM_CursorMove)->Args({320, 240})->Args({largestimage, 960})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewScenes)->Args({320, 240})->Args({largestimage, 960})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -16,3 +16,6 @@ set(NOUGHTS_MENU_PROGRAM "" CACHE STRING "Platform menu program run at exit (emp
 set(NOUGHTS_TESTS OFF CACHE BOOL "Build the tests")
 set(NOUGHTS_SKINTOOL OFF CACHE BOOL "Build the skin author's tool")
 set(NOUGHTS_DESKTOP OFF CACHE BOOL "Build the desktop launcher, icon and package")
+# The firmware's screen and buttons, reached past SDL: its own SDL cannot be
+# loaded by this program, and ours cannot open them as the launcher runs apps.
+set(NOUGHTS_OPENDINGUX_SCREEN ON CACHE BOOL "Show the game on /dev/fb0 and read the buttons from evdev, past SDL")

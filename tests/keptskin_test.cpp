@@ -146,31 +146,84 @@ TEST(KeptSkin, TheChoiceOfRIsKeptAndStartsTheNextRun)
     EXPECT_EQ(countlines(out, refused), 0) << out;
 }
 
-TEST(KeptSkin, CommandLineThenKeptThenDefault)
+// The skins loadskin was asked for, in order, from what it printed.
+std::string tried(const std::string &out)
 {
+    std::string names;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Skin name:", 0) == 0)
+            names += (names.empty() ? "" : " ") + line.substr(10);
+    return names;
+}
+
+// A named skin that fails gives way to the default skin, the one the
+// player did not name; the kept skin is for starts without a name.  No
+// skin is tried twice, whichever of them is the default skin.
+TEST(KeptSkin, CommandLineThenDefaultOrKeptThenDefault)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
-        const char *named;  // on the command line, or null
-        const char *kept;   // in skin.txt, or null for no file
-        const char *loaded;
-        int refusals;       // lines saying the kept skin is not used
+        const char *named;   // on the command line, or null
+        const char *kept;    // in skin.txt, or null for no file
+        bool defaultloads;
+        const char *loaded;  // null: the failure screen, closed with Start
+        int status;          // of the failure screen
+        const char *tried;   // the skins loadskin was asked for
+        int refusals;        // lines saying the kept skin is not used
     };
     const Case cases[] = {
-        {"a", "b\n", "a", 0},
-        {nullptr, "b\n", "b", 0},
-        {nullptr, "b", "b", 0},
-        {nullptr, nullptr, "default", 0},
-        {"broken", "b\n", "b", 0},
-        {"broken", nullptr, "default", 0},
-        {nullptr, "broken\n", "default", 1},
-        {"broken", "broken\n", "default", 1},
+        {"a", "b\n", true, "a", 0, "a", 0},
+        {nullptr, "b\n", true, "b", 0, "b", 0},
+        {nullptr, "b", true, "b", 0, "b", 0},
+        {nullptr, nullptr, true, "default", 0, "default", 0},
+        {"broken", "b\n", true, "default", 0, "broken default", 0},
+        {"broken", nullptr, true, "default", 0, "broken default", 0},
+        {nullptr, "broken\n", true, "default", 0, "broken default", 1},
+        {"broken", "broken\n", true, "default", 0, "broken default", 0},
+        {"broken", "b\n", false, nullptr, 7, "broken default", 0},
+        {"default", "b\n", false, nullptr, 7, "default", 0},
+        {nullptr, "default\n", false, nullptr, 8, "default", 1},
+        {nullptr, "broken\n", false, nullptr, 8, "broken default", 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.named ? c.named : "(none)") + " / " + (c.kept ? c.kept : "(none)"));
+        SCOPED_TRACE(std::string(c.named ? c.named : "(none)") + " / " + (c.kept ? c.kept : "(none)") +
+                     (c.defaultloads ? "" : " / default broken"));
         setup();
+        if (!c.defaultloads) {
+            std::vector<std::string> lines = tinyskin("default");
+            lines.pop_back();
+            writeconfig("default", lines);
+        }
         if (c.kept)
             writefile(keptpath(), c.kept);
-        std::string out = startup(c.named);
-        EXPECT_EQ(loadedskin, c.loaded) << out;
+        std::string out;
+        if (c.loaded) {
+            out = startup(c.named);
+            EXPECT_EQ(loadedskin, c.loaded) << out;
+        } else {
+            // The failure screen ends the process: a child prints into a
+            // file that is read once it has gone.  The child starts the
+            // test over in a scratch folder of its own, and finds the file
+            // by the environment it inherits, set only once so that it
+            // keeps the parent's name.
+            setenv("KEPTSKIN_START_OUT", (scratch + "/start.out").c_str(), 0);
+            std::string file = getenv("KEPTSKIN_START_OUT");
+            remove(file.c_str());
+            auto child = [&c] {
+                if (!freopen(getenv("KEPTSKIN_START_OUT"), "w", stdout))
+                    exit(99);
+                char program[] = "noughts";
+                std::string name = c.named ? c.named : "";
+                char *argv[] = {program, &name[0], nullptr};
+                chooseskin(c.named ? 2 : 1, argv, "default");
+                exit(0);
+            };
+            pushpress(8);
+            EXPECT_EXIT(child(), testing::ExitedWithCode(c.status), "");
+            out = readall(file);
+        }
+        EXPECT_EQ(tried(out), c.tried) << out;
         EXPECT_EQ(countlines(out, refused), c.refusals) << out;
     }
 }
@@ -179,7 +232,8 @@ TEST(KeptSkin, CommandLineThenKeptThenDefault)
 // refused with one line, and the game starts with the default skin.
 TEST(KeptSkin, HostileContentIsRefusedWithOneLine)
 {
-    // Each of the first four names a skin the loader would load.
+    // Each of the first four names a skin the loader would load, and so
+    // does each of the NUL-padded names, as the loader cuts them.
     const std::string cases[] = {
         "../outside\n",
         "a/inner\n",
@@ -199,6 +253,11 @@ TEST(KeptSkin, HostileContentIsRefusedWithOneLine)
         std::string(238, 'a'),
         std::string(100000, 'a'),
         "\x1b[2J\n",
+        // Cut at the first NUL, the name is a path out of skins/.
+        "../outside" + std::string(240, '\0'),
+        "../outside\n" + std::string(240, '\0'),
+        "a" + std::string(240, '\0'),
+        std::string("a\0", 2),
     };
     for (const std::string &content : cases) {
         SCOPED_TRACE(testing::PrintToString(content.substr(0, 40)));
@@ -208,6 +267,7 @@ TEST(KeptSkin, HostileContentIsRefusedWithOneLine)
         writefile(keptpath(), content);
         std::string out = startup(nullptr);
         EXPECT_EQ(loadedskin, "default") << out;
+        EXPECT_EQ(tried(out), "default") << out;
         EXPECT_EQ(countlines(out, refused), 1) << out;
     }
 }
@@ -290,6 +350,25 @@ TEST(KeptSkin, ALinkInPlaceOfTheFileIsReplacedNotFollowed)
     ASSERT_EQ(lstat(keptpath().c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(readall(keptpath()), "b\n");
+}
+
+// The game's settings folder replaced by a link to another folder: nothing
+// is written through it, and one line says why.
+TEST(KeptSkin, ALinkInPlaceOfTheSettingsFolderIsNotWrittenThrough)
+{
+    setup();
+    writefile(scratch + "/elsewhere/theirs", "theirs\n");
+    ASSERT_EQ(mkdir((scratch + "/config").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((scratch + "/elsewhere").c_str(), (scratch + "/config/noughts").c_str()), 0);
+    ASSERT_TRUE(loadskin("a"));
+    std::string out = pressR();
+    EXPECT_EQ(loadedskin, "b");
+    EXPECT_EQ(entries(scratch + "/elsewhere"), std::vector<std::string>{"theirs"});
+    EXPECT_EQ(countlines(out, "Could not keep the choice of skin: " + scratch +
+                                  "/config/noughts is a link to another folder"),
+              1)
+        << out;
+    EXPECT_EQ(countlines(out, "Could not"), 1) << out;
 }
 
 TEST(KeptSkin, WithNoSettingsFolderNothingIsKeptOrSaid)

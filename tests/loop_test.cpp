@@ -1,6 +1,7 @@
 // The main loop: pad presses dispatched by mode, the panel redrawn after every
 // event, and the end of the loop.  Presses are queued before each pass, since
 // a pass with no computer to move waits for the next event.
+#include "ai/ai.h"
 #include "app/app.h"
 #include "game/game.h"
 #include "render/render.h"
@@ -416,19 +417,83 @@ TEST_F(Loop, EventsQueuedBehindStartAreStillDispatched)
     EXPECT_EQ(xwins, 0);
 }
 
-TEST_F(Loop, ComputerStillMovesInThePassThatSawStart)
+// Once Start or a quit event is seen the computer makes no further move:
+// the pass that saw it ends without the computer's turn, and a request to
+// quit that arrives after the queue was drained stops the turn as well.
+TEST_F(Loop, NoComputerMoveOnceQuitIsSeen)
 {
-    whoplayers[0] = 1;
-    whoseturn = true;
+    struct Case {
+        const char *what;
+        void (*queue)();
+    };
+    const Case cases[] = {
+        {"Start", [] { pushpress(START); }},
+        {"a quit event", [] { pushquit(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        whoplayers[0] = 1;
+        whoseturn = true;
+        quit = false;
+        startgame();
+        c.queue();
+        pass();
+        EXPECT_TRUE(quit);
+        int placed = 0;
+        for (int cell : whatswhere)
+            placed += cell != E;
+        EXPECT_EQ(placed, 0);
+        EXPECT_TRUE(whoseturn);
+    }
+    pushquit();
+    computerturn();
+    for (int cell : whatswhere)
+        EXPECT_EQ(cell, E);
+}
+
+void (*gamedelay)(Uint32) = nullptr;
+
+// A quit request that arrives as the pause begins, and then the game's own
+// delay.
+void quitduringpause(Uint32 ms)
+{
+    pushquit();
+    gamedelay(ms);
+}
+
+// The pause between two computers' moves sleeps its whole time when nothing
+// asks to quit, and ends when a request to quit comes; the game then makes
+// no further move.  Two searching computers' pauses start at a second.
+TEST(Quit, ThePauseBetweenComputersEndsWhenAQuitEventComes)
+{
+    startvideo();
+    scratchdir();
+    tinyskin("tiny");
+    ASSERT_TRUE(loadskin("tiny"));
+    fillcangoto();
+    gamedelay = delayhook;
+    Uint32 before = SDL_GetTicks();
+    wait(200);
+    EXPECT_GE(SDL_GetTicks() - before, 200u);
+
+    delayhook = quitduringpause;
+    whoplayers[0] = whoplayers[1] = 2;
+    aiall = true;
     startgame();
-    pushpress(START);
-    pass();
+    ASSERT_EQ(pausetime, 1000);
+    before = SDL_GetTicks();
+    bool quit = false;
+    mainpass(quit);
+    Uint32 took = SDL_GetTicks() - before;
+    EXPECT_LT(took, 500u) << "the pause went on after the quit event";
+    EXPECT_FALSE(quit);
+    // The next pass takes the quit event and ends without a move.
+    mainpass(quit);
     EXPECT_TRUE(quit);
     int placed = 0;
     for (int cell : whatswhere)
-        placed += cell == M;
+        placed += cell != E;
     EXPECT_EQ(placed, 1);
-    EXPECT_FALSE(whoseturn);
 }
 
 TEST_F(Loop, PassWithAComputerToMoveDoesNotWaitForAnEvent)

@@ -26,17 +26,21 @@ test=(
   # manager, a small X client built on the fly, the manual pages, the
   # desktop entry's and the icon's checks.
   xvfb xdotool x11-apps imagemagick openbox procps gcc libx11-dev man-db desktop-file-utils lintian
+  # The skin format writer (tools/skinformat.py) the format tests run.
+  python3
 )
 # The rest of tools/test.sh, installed at once before its passes start side
 # by side (two apt-get runs at once would wait on each other's lock).
 cross=(
   # The Debian package.
-  dpkg-dev file python3
+  dpkg-dev file
   # The original handheld's processor, and the cross builds under qemu-user.
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mipsel-linux-gnu qemu-user-static
   # The port (clang against Debian 11's libraries) and the OPK.
   clang lld patchelf binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf zip unzip squashfs-tools
+  # The emulated OpenDingux handheld.
+  qemu-system-mips cpio kmod
 )
 
 packages=("${run[@]}")

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Build the shipped skin "default" for the 320x240 screen.
 
-    /usr/bin/python3 tools/mkskin.py
+    /usr/bin/python3 tools/mkskin.py [--format FMT]
+
+(--format gif, pcx, tga, pnm or xpm writes the same skin in that format into
+skins/default-FMT instead; see tools/skinformat.py)
 
 writes into skins/default (relative to the repository, wherever it is run
 from):
@@ -58,6 +61,7 @@ import sys
 
 from skinconfig import colour, n3, pair, rect, rgb
 import skinconfig
+import skinformat
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -550,11 +554,7 @@ def main():
         "diag1.png": diagonal(True),
         "diag2.png": diagonal(False),
     }
-    for name, img in images.items():
-        img.save(os.path.join(SKIN, name), optimize=True)
-    with open(os.path.join(SKIN, "config.txt"), "w", newline="\n") as f:
-        f.write(config_text())
-    print("wrote", SKIN)
+    print("wrote", skinformat.write_skin(SKIN, images, config_text(), sys.argv[1:]))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 # Lays out the game as a port for today's ARM Linux handhelds, in the layout
 # of the PortMaster port collection's release zips:
 #
-#   bash tools/port.sh [--zip] DIR
+#   bash tools/port.sh [--zip | --pr] DIR
 #
 #   DIR/Noughts and Crosses.sh   the launch script
 #   DIR/noughts/                 port.json, README.md, screenshot.png,
@@ -13,15 +13,20 @@
 # --zip also writes DIR/noughts.zip, which holds exactly those two, as the
 # collection's release of the port would; its files are dated by the last
 # commit (or SOURCE_DATE_EPOCH), so the same sources make the same zip.
+# --pr writes DIR/ports/noughts/ instead, as a pull request to the
+# collection's PortMaster-New repository holds a port: port.json,
+# README.md, gameinfo.xml and screenshot.png beside the launch script and
+# noughts/ (the collection's build moves them into noughts/ for the zip).
 #
 # The binaries are built with clang and lld against Debian 11's sysroot
 # (tools/sysroot.sh --bullseye ARCH, toolchain cmake/toolchains/
 # TRIPLET-clang.cmake) into build-port-ARCH/, so that they and their
 # libraries need no glibc newer than the handhelds' firmwares have.  Each
-# libs.ARCH holds every library the game needs, found by following NEEDED
+# libs.ARCH holds the libraries the game needs, found by following NEEDED
 # entries from the binary through that sysroot, except those the firmwares
-# provide (see FIRMWARE below).  SDL 1.2 is sdl12-compat's, which draws
-# through the firmware's SDL2; Debian 11 has none, so it is Debian 12's
+# provide (see FIRMWARE below) and SDL_image's TIFF and WebP decoders, which
+# the game never runs (see UNUSED below).  SDL 1.2 is sdl12-compat's, which
+# draws through the firmware's SDL2; Debian 11 has none, so it is Debian 12's
 # (tools/sysroot.sh ARCH), its dlopen family moved from glibc 2.34's libc.so.6
 # to the versions older glibc has in libdl.so.2 (tools/elfversion.py).  The
 # screenshot is docs/images/default.png at twice its size, each pixel a 2x2
@@ -29,18 +34,18 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--zip] DIR" >&2
+    echo "usage: $0 [--zip | --pr] DIR" >&2
     exit 2
 }
 if [ "${1:-}" = -h ] || [ "${1:-}" = --help ]; then
     sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
     exit 0
 fi
-zip=no
-if [ "${1:-}" = --zip ]; then
-    zip=yes
-    shift
-fi
+mode=release
+case "${1:-}" in
+    --zip) mode=zip && shift ;;
+    --pr) mode=pr && shift ;;
+esac
 if [ $# -ne 1 ] || [ -z "$1" ] || [[ "$1" == -* ]]; then
     usage
 fi
@@ -60,13 +65,20 @@ if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ]; then
 fi
 
 # What the firmwares of today's handhelds provide themselves: glibc, the C++
-# runtime and SDL2 (which sdl12-compat loads at run time).
+# runtime, SDL2 (which sdl12-compat loads at run time) and FreeType, libpng
+# and zlib, on which their own SDL2_ttf and SDL2_image stand; these three
+# have the same sonames in Debian 11, the oldest firmware's stand-in, as on
+# today's firmwares.
 FIRMWARE=(ld-linux-aarch64.so.1 ld-linux-armhf.so.3 libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0
-    librt.so.1 libstdc++.so.6 libgcc_s.so.1 libSDL2-2.0.so.0)
+    librt.so.1 libstdc++.so.6 libgcc_s.so.1 libSDL2-2.0.so.0 libfreetype.so.6 libpng16.so.16 libz.so.1)
+# What SDL_image needs only to decode TIFF and WebP images, which the game
+# refuses by their header before SDL_image sees them: left out, with
+# SDL_image's calls into them bound to nothing (tools/elfdrop.py).
+UNUSED=(libtiff.so.5 libwebp.so.6)
 
 onfirmware() {
     local f
-    for f in "${FIRMWARE[@]}"; do
+    for f in "${FIRMWARE[@]}" "${UNUSED[@]}"; do
         [ "$f" = "$1" ] && return 0
     done
     return 1
@@ -129,6 +141,17 @@ oldglibc() {
     patchelf --add-needed libdl.so.2 "$lib"
 }
 
+# dropunused ARCH TRIPLET LIB: lets LIB load without the UNUSED libraries.
+dropunused() {
+    local name files=() args=()
+    for name in "${UNUSED[@]}"; do
+        files+=("$(findlib "$1" "$2" "$name")")
+        args+=(--remove-needed "$name")
+    done
+    python3 "$root/tools/elfdrop.py" "$3" "${files[@]}"
+    patchelf "${args[@]}" "$3"
+}
+
 # shiplibs ARCH TRIPLET BINARY LIBDIR LICENSEDIR: copies every library that
 # BINARY needs, directly or through other libraries, into LIBDIR, and each
 # one's package copyright into LICENSEDIR.
@@ -145,6 +168,7 @@ shiplibs() {
                 exit 1
             fi
             cp -L "$path" "$libdir/$name"
+            [ "$name" = libSDL_image-1.2.so.0 ] && dropunused "$arch" "$triplet" "$libdir/$name"
             queue+=("$libdir/$name")
             license "$(realpath -s "$path")" "$licdir"
         done
@@ -197,7 +221,7 @@ cat >"$game/port.json" <<JSON
             "puzzle"
         ],
         "porter": [
-            "the Noughts and Crosses authors"
+            "noughts"
         ],
         "image": {},
         "rtr": true,
@@ -213,12 +237,20 @@ cat >"$game/port.json" <<JSON
 }
 JSON
 
-if [ "$zip" = yes ]; then
+if [ "$mode" = zip ]; then
     # Dated by the sources, not the build, and stored in a fixed order.
     epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
     find "$out/Noughts and Crosses.sh" "$game" -exec touch -h -d "@$epoch" {} +
     (cd "$out" && find "Noughts and Crosses.sh" noughts | LC_ALL=C sort |
         TZ=UTC zip -q -X -@ noughts.zip)
     echo "zip written to $out/noughts.zip"
+elif [ "$mode" = pr ]; then
+    pr=$out/ports/noughts
+    mkdir -p "$pr"
+    mv "$out/Noughts and Crosses.sh" "$game" "$pr/"
+    for file in port.json README.md gameinfo.xml screenshot.png; do
+        mv "$pr/noughts/$file" "$pr/"
+    done
+    out=$pr
 fi
 echo "port laid out in $out (needs glibc $glibc or newer, and SDL2, on the device)"

@@ -23,8 +23,9 @@
 #              (Debian 11 has no sdl12-compat; tools/port.sh takes Debian
 #              12's from build-sysroot/ARCH/compat/)
 #   firmware/  what a firmware provides and nothing more: glibc, libstdc++,
-#              libgcc_s and SDL2 with the libraries SDL2 needs, for the
-#              stand-in test of the port
+#              libgcc_s, SDL2 with the libraries SDL2 needs, and FreeType,
+#              libpng and zlib, on which firmwares' SDL2_ttf and SDL2_image
+#              stand; for the stand-in test of the port
 # Its packages come through a sources list of its own, on the mirror this
 # machine's own sources use; the machine's apt sources are left as they are.
 #
@@ -62,7 +63,7 @@ else
     # The game's build libraries and the C++ library to link with; what a
     # firmware has, kept apart.
     build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libpng-dev libstdc++-10-dev libgcc-10-dev)
-    firmware_packages=(libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0)
+    firmware_packages=(libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libfreetype6 libpng16-16 zlib1g)
     top=$PWD/build-sysroot/$release-$1
 fi
 apt=$top/apt
@@ -125,7 +126,10 @@ if [ -z "$build_set" ] || [ -z "$second_set" ]; then
 fi
 wanted=$(printf '%s\n%s\n' "$build_set" "$second_set")
 [ -z "$release" ] || wanted=$(echo "$wanted" | sort -u)
-if [ -f "$top/stamp" ] && [ "$(cat "$top/stamp")" = "$wanted" ] && [ -d "$top/root" ] && [ -d "$top/$second" ]; then
+stamp=$wanted
+# The firmware's own list too: all of its packages may be among the build's.
+[ -z "$release" ] || stamp=$(printf '%s\n== firmware\n%s\n' "$wanted" "$second_set")
+if [ -f "$top/stamp" ] && [ "$(cat "$top/stamp")" = "$stamp" ] && [ -d "$top/root" ] && [ -d "$top/$second" ]; then
     exit 0
 fi
 
@@ -163,5 +167,5 @@ for deb in "$apt/debs"/*.deb; do
     pkg=$(dpkg-deb -f "$deb" Package)
     dpkg-deb -c "$deb" | awk -v p="$pkg" '{ sub(/^\./, "", $6); print p, $6 }'
 done >"$top/contents"
-echo "$wanted" >"$top/stamp"
+echo "$stamp" >"$top/stamp"
 echo "== sysroot ready: $top/root"

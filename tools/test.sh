@@ -148,10 +148,20 @@ step_mipsel() { bash tools/cross.sh mipsel; }
 
 # The port for today's ARM handhelds laid out and tested (tests/port).
 step_port() { bash tests/port/port_test.sh; }
-# The port on a stand-in for the oldest firmware, after the glibc floor check.
+# The port on a stand-in for the oldest firmware, after the glibc floor
+# check; on aarch64 also the picture scaled to the four screen sizes
+# PortMaster's reviewers test on.
 step_firmware() { bash tests/port/firmware_test.sh; }
 # The OPK for the OpenDingux handhelds made and tested.
 step_opk() { bash tests/opk/opk_test.sh; }
+
+# The OPK's program on an emulated OpenDingux stand-in (qemu-system-mipsel,
+# KMS/DRM's /dev/fb0 and an evdev keyboard), started as the launcher starts
+# it: another user than root, no terminal.  It alone catches a game that
+# cannot start, draw or read its buttons there.  After the OPK test, whose
+# build (build-opk/) it makes again, and the native build, whose skin tool
+# draws the pictures it compares.
+step_handheld() { bash tests/opendingux/handheld_test.sh; }
 
 # The skin guide's quick start followed to the letter in a fresh copy of the
 # repository; the copy lives under the repository's build folders, so that
@@ -196,6 +206,7 @@ else
         "compat|classic|cpu"
         "firmware|port|cpu"
         "opk|sysroot_mipsel|cpu"
+        "handheld|opk build|cpu"
         "quickstart|build|cpu"
         "package||cpu"
         "armv4t||cpu"

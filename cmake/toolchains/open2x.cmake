@@ -13,6 +13,9 @@ set(OPEN2X_ROOT "/opt/open2x/gcc-4.1.1-glibc-2.3.6" CACHE PATH "Root of the open
 # try_compile projects read this file again and need the root as well.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OPEN2X_ROOT)
 
+# The handheld leaves the game about 23 MB: skins get the smaller budget.
+set(NOUGHTS_SMALL_MEMORY ON CACHE BOOL "Hold skins to the original handheld's smaller memory budget")
+
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 

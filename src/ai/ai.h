@@ -32,7 +32,9 @@ bool computertomove();
 
 // Runs once per pass of the main loop, after the event queue is drained:
 // moves for a computer whose turn it is, paces games between computers and
-// starts the next game of continuous computer play.
+// starts the next game of continuous computer play.  Does nothing once a
+// quit event waits in the queue, and stops after the pause when one came
+// during it.
 void computerturn();
 
 #endif

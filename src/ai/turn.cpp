@@ -56,7 +56,9 @@ bool computertomove()
 
 void computerturn()
 {
-    if (!computertomove())
+    // A request to quit that came since the queue was drained: nobody is
+    // left to see the move.
+    if (!computertomove() || quitasked())
         return;
     aiplayer(whoseturn ? -1 : 0);
     if (pausetime > 0 && happening && aiall) {
@@ -64,6 +66,9 @@ void computerturn()
         pausetime -= 10;
     }
     showplayers(true);
+    // Asked to quit during the pause: no message screen, no next game.
+    if (quitasked())
+        return;
     if (aionly && !happening) {
         if (draws == 1) {
             aidraws();

@@ -6,20 +6,26 @@
 
 extern SDL_Joystick *joy;  // joystick 0 when one could be opened; never read afterwards
 
-// What wait does to block; SDL_Delay unless a test or a soak run puts
+// What wait does to block: sleeps ms milliseconds, or less when a quit
+// event waits in the queue (quitasked), unless a test or a soak run puts
 // something quicker or recording in its place.  Never changed by the game.
 extern void (*delayhook)(Uint32 ms);
 
-// Blocks the program for ms milliseconds.
+// Blocks the program for ms milliseconds, or until it is asked to quit.
 void wait(long ms);
+
+// Whether a quit event (the window closed, SIGTERM, SIGHUP, SIGINT) waits
+// in the queue: looked at, not taken, so that whoever drains the queue
+// next still sees it.
+bool quitasked();
 
 // Acts on one event as the main loop does, the panel redraw included.
 // Sets quit for Start or a quit event.
 void handleevent(const SDL_Event &event, bool &quit);
 
 // One pass of the main loop: drains the event queue, then runs the computer
-// turn once.  When nothing is left to do it blocks for the next event
-// instead of spinning.
+// turn once unless Start or a quit event was among the events.  When
+// nothing is left to do it blocks for the next event instead of spinning.
 void mainpass(bool &quit);
 
 // Runs passes until Start or a quit event.
@@ -41,16 +47,17 @@ void failurescreen(const char *const lines[], const SDL_Rect positions[], int co
 void requestedskinfailed();
 void defaultskinfailed();
 
-// Loads the skin to start with: the one named on the command line (argc 2),
-// then the one kept from an earlier run, then "default"; shows a failure
-// screen when none loads.
+// Loads the skin to start with: the one named on the command line (argc 2)
+// and then "default", or without a name the one kept from an earlier run
+// and then "default"; never one skin twice.  Shows a failure screen when
+// none loads.
 void chooseskin(int argc, char **argv, const char *defaultskin);
 
 // R in setup mode: puts the installed skin after the present one in place,
 // wrapping after the last, passing over any that does not load, redraws the
 // whole screen in it and keeps its name for the next run.  When no other
 // skin loads the present one stays; when that one no longer loads either,
-// the default skin is tried and then the failure screen shown, as at start.
+// the failure screen is shown that start would show.
 void nextskin();
 
 #endif

@@ -9,7 +9,29 @@
 #include <cstdio>
 
 SDL_Joystick *joy;
-void (*delayhook)(Uint32 ms) = SDL_Delay;
+
+bool quitasked()
+{
+    SDL_Event event;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
+// Sleeps in short steps, looking for a request to quit between them: the
+// pause between two computers' moves lasts up to a second, and a closed
+// window or SIGTERM must not wait that long for it to end.
+static void delayunlessquit(Uint32 ms)
+{
+    Uint32 start = SDL_GetTicks();
+    while (!quitasked()) {
+        Uint32 gone = SDL_GetTicks() - start;
+        if (gone >= ms)
+            return;
+        SDL_Delay(ms - gone < 10 ? ms - gone : 10);
+    }
+}
+
+void (*delayhook)(Uint32 ms) = delayunlessquit;
 
 void wait(long ms)
 {
@@ -115,7 +137,9 @@ void mainpass(bool &quit)
         handleevent(event, quit);
     while (pollpad(&event))
         handleevent(event, quit);
-    computerturn();
+    // Once asked to quit, the game makes no further move and no pause.
+    if (!quit)
+        computerturn();
 }
 
 void mainloop()

@@ -36,6 +36,7 @@ static void startsdl()
         exit(1);
     }
     atexit(Terminate);
+    quitonhangup();
     SDL_ShowCursor(SDL_DISABLE);
     screen = SDL_SetVideoMode(320, 240, 16, 0);
     if (!screen) {

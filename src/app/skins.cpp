@@ -60,10 +60,24 @@ static void keepskin(const std::string &name)
         printf("Could not keep the choice of skin: %s\n", why.c_str());
 }
 
+// Why name, read from skin.txt, is no plain skin name that R could have
+// written, or "" when it is one.  The name is looked at as the loader will
+// use it: a NUL would cut it short there, so a name holding one is no name
+// at all, however long the rest.
+static std::string notakeptname(const std::string &name)
+{
+    std::string file = settingsfolder() + keptfile;
+    if (name.find('\0') != std::string::npos)
+        return file + " holds a NUL byte, which no skin's name has";
+    if (!skinnamefits(name))
+        return file + " holds a name longer than a skin's name may be";
+    if (!installed(name))
+        return file + " names no installed skin";
+    return "";
+}
+
 // The kept skin's name, when there is one that names an installed skin.
-// skin.txt may hold anything: only what R could have written passes, and
-// a name too long for the loader is left for the loader to refuse, as a
-// command line's is.
+// skin.txt may hold anything: only what R could have written passes.
 static bool keptskin(std::string &name)
 {
     std::string why;
@@ -74,24 +88,24 @@ static bool keptskin(std::string &name)
         return false;
     if (!name.empty() && name[name.size() - 1] == '\n')
         name.erase(name.size() - 1);
-    if (skinnamefits(name) && !installed(name)) {
-        printf("Not using the kept skin: %s%s names no installed skin\n", settingsfolder().c_str(), keptfile);
+    why = notakeptname(name);
+    if (!why.empty()) {
+        printf("Not using the kept skin: %s\n", why.c_str());
         return false;
     }
     return true;
 }
 
-static bool loadkept()
+// Each skin is tried once a start: one that failed fails again, and a
+// second try would only print its failure twice.
+static bool tryskin(const char *name, const std::string &failed)
 {
-    std::string name;
-    if (!keptskin(name))
-        return false;
-    if (loadskin(name.c_str()))
-        return true;
-    printf("Not using the kept skin: it did not load\n");
-    return false;
+    return failed != name && loadskin(name);
 }
 
+// A skin named on the command line is the one asked for: when it fails,
+// the default skin stands in for it, never the kept one.  Without a name
+// the kept skin comes first, then the default skin.
 void chooseskin(int argc, char **argv, const char *defaultskin)
 {
     if (argc == 2) {
@@ -99,12 +113,19 @@ void chooseskin(int argc, char **argv, const char *defaultskin)
         if (loadskin(argv[1]))
             return;
         printf("\n\nFailed to Load skin\n\n");
-        if (loadkept() || loadskin(defaultskin))
+        if (tryskin(defaultskin, argv[1]))
             return;
         printf("Couldn't load the request skin, unable to load default either\n");
         requestedskinfailed();
     }
-    if (loadkept() || loadskin(defaultskin))
+    std::string kept, failed;
+    if (keptskin(kept)) {
+        if (loadskin(kept.c_str()))
+            return;
+        printf("Not using the kept skin: it did not load\n");
+        failed = kept;
+    }
+    if (tryskin(defaultskin, failed))
         return;
     printf("No skin provided and couldn't load the default skin");
     defaultskinfailed();
@@ -120,15 +141,12 @@ static void drawagain()
         printf("Error flipping the screen after changing the skin\n");
 }
 
-// The skin in place can no longer be loaded: start over as the game
-// starts, with the default skin and then the failure screens.
+// The skin in place can no longer be loaded, and R has tried every other
+// installed skin, the default one among them: the game ends on the failure
+// screen it would show at start, without trying any skin a second time.
 static void startover(const std::string &lost)
 {
-    printf("The skin %s no longer loads; trying the default skin\n", lost.c_str());
-    if (replaceskin("default")) {
-        drawagain();
-        return;
-    }
+    printf("The skin %s no longer loads, and no other skin does\n", lost.c_str());
     if (lost == "default") {
         printf("No skin provided and couldn't load the default skin");
         defaultskinfailed();

@@ -88,16 +88,16 @@ int readsetting(const char *name, std::string &text, size_t limit, std::string &
 // Writes the settings file name whole or not at all: a new file beside it,
 // then renamed over it, so that neither a crash nor a link planted under
 // its name can leave half a file or write through the link.  Makes the
-// settings folder when missing (its parent 0700 as XDG asks, itself 0755).
-// False, with why saying what, when it cannot.
+// settings folder when missing (its parent 0700 as XDG asks, itself 0755),
+// and refuses to write when a link stands in that folder's place.  False,
+// with why saying what, when it cannot.
 bool writesetting(const char *name, const std::string &text, std::string &why);
 
-// Reads the file at path into bytes, but never more than limit bytes: a
-// file that does not end by then (a huge one, or one of /proc that never
-// ends) is not read further.  Returns 1 when the whole file was read, 0 when
-// it goes on past limit, and -1 when it cannot be read or is no file to open
-// (see safetoopen), with errno saying why.
-int readbounded(const char *path, size_t limit, std::string &bytes);
+// From now on SIGHUP does what SIGTERM does: while SDL runs, its handler
+// queues a quit event, so that a closed terminal or a front-end ending its
+// session ends the game through its exit handler.  A SIGHUP that whoever
+// started the game ignores stays ignored.
+void quitonhangup();
 
 // Changes to the menu's directory and replaces the process with the menu
 // program.  Returns only when the menu cannot be run, or at once when the

@@ -85,6 +85,19 @@ static bool makefolder(const std::string &path, mode_t mode, std::string &why)
     return false;
 }
 
+// The game writes into its own folder only.  One it made is a real folder;
+// a link in that place points wherever whoever made it chose, and writing
+// through it would put the game's file there.
+static bool ownfolder(const std::string &path, std::string &why)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        why = path + " is a link to another folder, and the game writes only into a folder of its own";
+        return false;
+    }
+    return true;
+}
+
 static bool writeall(int fd, const std::string &text)
 {
     size_t done = 0;
@@ -107,7 +120,8 @@ bool writesetting(const char *name, const std::string &text, std::string &why)
         return false;
     }
     std::string folder = settingsfolder();
-    if (!makefolder(base, 0700, why) || !makefolder(folder.substr(0, folder.size() - 1), 0755, why))
+    std::string own = folder.substr(0, folder.size() - 1);
+    if (!makefolder(base, 0700, why) || !makefolder(own, 0755, why) || !ownfolder(own, why))
         return false;
     std::string path = folder + name;
     // mkstemp makes a file of its own, never one already there nor a link's
@@ -128,6 +142,10 @@ bool writesetting(const char *name, const std::string &text, std::string &why)
         ok = false;
         why = reason("cannot write", temporary);
     }
+    // Looked at again: a link put in the folder's place since would take the
+    // rename along with it.
+    if (ok && !ownfolder(own, why))
+        ok = false;
     if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
         ok = false;
         why = reason("cannot rename to", path);

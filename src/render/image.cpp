@@ -6,6 +6,7 @@
 #include <cstdio>
 
 SDL_Surface *screen;
+long pixelsleft = skinpixels;
 
 // Run-length encoding speeds up the keyed blits of an image drawn again and
 // again.  But SDL 1.2 encodes the whole image anew each time it is blitted
@@ -22,7 +23,7 @@ static Uint32 keyflags(const SDL_Surface *image)
 SDL_Surface *load_image(const char *file)
 {
     printf("File to load:%s\n", file);
-    SDL_Surface *loaded = decodeimage(file);
+    SDL_Surface *loaded = decodeimage(file, pixelsleft);
     if (!loaded)
         return NULL;
     printf("loadedImage was not NULL\n");
@@ -31,6 +32,7 @@ SDL_Surface *load_image(const char *file)
     SDL_FreeSurface(loaded);
     if (!optimised)
         return NULL;
+    pixelsleft -= long(optimised->w) * optimised->h;
     printf("Alpha Cols- R:%i, G:%i, B:%i\n", ared, agreen, ablue);
     Uint32 key = SDL_MapRGB(optimised->format, Uint8(ared), Uint8(agreen), Uint8(ablue));
     SDL_SetColorKey(optimised, keyflags(optimised), key);

@@ -11,15 +11,6 @@
 static const char message[] =
     "A strange game.\nThe only way to win\nis not to play...\n\n\n(Press Start to continue)";
 
-// Whether a quit event waits in the queue (the window closed, SIGTERM):
-// looked at, not taken, so that the wait for Start still sees it.
-static bool quitasked()
-{
-    SDL_Event event;
-    SDL_PumpEvents();
-    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
-}
-
 // Draws the message one character at a time, each measured on its own, with
 // a pause after each so that it reads as typed.  A request to quit stops the
 // typing: nobody may be left to read it.

@@ -17,31 +17,63 @@
 extern SDL_Surface *screen;  // the 320x240x16 video surface, set once at start-up
 extern int cangoto[9][4];    // square reached from each square by a step up, right, down, left
 
-// The widest and tallest image the game decodes: far above the screen and
-// any skin made for it, and small enough that decoding one takes a moment
-// and at most 64 MB.
-const int largestimage = 4096;
+// The memory budget of a skin.  A 320x240 game needs little more than
+// 320x240 images; these leave room for a large piece sheet and a background
+// well beyond the screen while no skin takes the game past 64 MB at its
+// peak, two skins held at once while R changes them included (the original
+// handheld's build: 20 MB).
+#ifdef NOUGHTS_SMALL_MEMORY
+const int largestimage = 1024;                  // the widest and tallest image decoded
+const long skinpixels = 512L * 1024;            // the pixels of a skin's images together
+const size_t largestimagefile = 3UL << 20;      // the longest image file read
+const long jpegscanpixels = 6L * 1024 * 1024;   // a progressive JPEG's pixels times its scans
+#else
+const int largestimage = 2048;
+const long skinpixels = 2048L * 1024;
+const size_t largestimagefile = 12UL << 20;
+const long jpegscanpixels = 24L * 1024 * 1024;
+#endif
 
-// The most bytes the game reads of one image or font file of a skin: a
-// largestimage square stored raw at four bytes a pixel, with room to spare.
+// The most bytes the game reads of one font file of a skin.
 const size_t largestskinfile = 80UL << 20;
 
-// Why the game would not decode an image file that starts with bytes (the
-// whole file), as a phrase that follows the file's name ("is a GIF image;
-// ..."), or "" when it would.  It decodes PNG, BMP and JPEG images no larger
-// than largestimage either way; any other format, a header cut short or
-// claiming a size or palette beyond that is refused before a decoder sees
-// it.  Sets w and h to the size the header claims when it is within bounds.
-std::string imageheaderproblem(const std::string &bytes, int &w, int &h);
+// Pixels load_image may still decode for the skin being loaded: it refuses
+// an image whose header claims more and counts off each image it loads.
+// The skin loader sets it to skinpixels as each load starts and again when
+// it ends, so that a win line loaded for drawing is bounded as one image.
+extern long pixelsleft;
 
-// The same for the file at path, read as the game reads it: also a file
-// that cannot be read, or is longer than largestskinfile.
+// What an image file's header says, read as its decoder will read it.
+struct ImageFacts {
+    const char *type;    // the decoder: "PNG", "BMP", "JPG", "GIF", "PCX", "TGA", "PNM" or "XPM"
+    int w, h;            // the size the header claims
+    int bytesperpixel;   // of the picture as decoded, before its conversion
+    long extrabytes;     // what the decoder holds beside the picture (a progressive JPEG's coefficients)
+};
+
+// The most memory decoding and converting the image takes at once.
+long imagepeakbytes(const ImageFacts &facts);
+
+// Why the game would not decode an image file that starts with bytes (the
+// whole file), as a phrase that follows the file's name ("is a TIFF image:
+// the game does not read ..."), or "" when it would.  It decodes PNG, BMP,
+// JPEG, GIF, PCX, TGA, PNM and XPM images, chosen by their content whatever
+// their names; a header cut short or inconsistent, or claiming more than
+// the budget above, is refused before a decoder sees it.  Fills facts as
+// far as the header was read.
+std::string imageheaderproblem(const std::string &bytes, ImageFacts &facts);
+
+// The same for the file at path, read as the game reads it (a window at a
+// time, never whole): also a file that cannot be read, or is longer than
+// largestimagefile.
+std::string imagefileproblem(const char *path, ImageFacts &facts);
 std::string imagefileproblem(const char *path);
 
-// The image in the file at path as SDL_image decodes it, in the file's own
-// pixel format, or null when it is refused (see imagefileproblem) or fails to
-// decode.  The caller owns the surface.
-SDL_Surface *decodeimage(const char *path);
+// The image in the file at path as the decoder its header names decodes
+// it, in the file's own pixel format, or null when it is refused (see
+// imagefileproblem), claims more than mostpixels, fails to decode or runs
+// out of memory.  The caller owns the surface.
+SDL_Surface *decodeimage(const char *path, long mostpixels);
 
 // Loads an image file, converts it to the screen's format and keys it on the
 // skin's alpha colour as it stands now.  Returns a surface the caller owns,

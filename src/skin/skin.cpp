@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 SDL_Surface *background;
@@ -133,8 +134,10 @@ static void setpos(const int *f, SDL_Rect &r)
 // Replaces what an image variable held with a fresh load of path.
 static bool loadinto(SDL_Surface *&image, const std::string &path)
 {
-    if (image)
+    if (image) {
+        pixelsleft += long(image->w) * image->h;
         SDL_FreeSurface(image);
+    }
     image = load_image(path.c_str());
     return image != NULL;
 }
@@ -324,14 +327,29 @@ static void openfont()
     exit(1);
 }
 
+// Whether the file at path ends within limit bytes, read a piece at a time
+// and never held.
+static bool endsby(const std::string &path, size_t limit)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char chunk[16384];
+    size_t total = 0, got;
+    while ((got = fread(chunk, 1, sizeof chunk, f)) > 0 && total <= limit)
+        total += got;
+    bool ends = !ferror(f) && total <= limit;
+    fclose(f);
+    return ends;
+}
+
 TTF_Font *openskinfont(const std::string &path, int size)
 {
     // SDL_ttf hands its "cannot open" message, path and all, to SDL_SetError
     // as a format, so a path with a '%' that does not open would crash it:
     // only a file that opens goes to TTF_OpenFont.  FreeType would read a
     // file that never ends until memory runs out.
-    std::string bytes;
-    if (!skinfileopens(path) || readbounded(path.c_str(), largestskinfile, bytes) != 1)
+    if (!skinfileopens(path) || !endsby(path, largestskinfile))
         return NULL;
     return TTF_OpenFont(path.c_str(), size);
 }
@@ -352,7 +370,11 @@ bool skinnamefits(const std::string &name)
     return name.size() <= longestskinname;
 }
 
-bool loadskin(const char *name)
+// The configuration file of the load in progress, closed by loadskin
+// however the reading ends.
+static FILE *configfile;
+
+static bool readskin(const char *name)
 {
     printf("ENTERED loadskin\n");
     printf("Skin name:%s\n", name);
@@ -368,7 +390,7 @@ bool loadskin(const char *name)
     std::string path = skindir + "config.txt";
     printf("So full path is:%s\n", path.c_str());
 
-    FILE *file = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : NULL;
+    FILE *file = configfile = safetoopen(path.c_str()) ? fopen(path.c_str(), "r") : NULL;
     if (!file) {
         printf("Unable to open '%s'\n", path.c_str());
         return false;
@@ -383,7 +405,6 @@ bool loadskin(const char *name)
     // directory), so it ends the reading as well.
     while (!failed && !feof(file) && !ferror(file)) {
         if ((left == 0 || lines == mostconfiglines) && goeson(file)) {
-            fclose(file);
             printf("config.txt goes on past %lu bytes or %i lines, more than a skin has: not read further\n",
                    (unsigned long)longestconfig, mostconfiglines);
             return false;
@@ -409,6 +430,7 @@ bool loadskin(const char *name)
         printf("\n");
     }
     fclose(file);
+    configfile = NULL;
     printf("totalcnt=%i cnt=%i\n\n", totalcnt, cnt);
     if (cnt != totalcnt) {
         printf("Counts didn't match\n");
@@ -419,4 +441,22 @@ bool loadskin(const char *name)
     openfont();
     loadedskin = name;
     return true;
+}
+
+bool loadskin(const char *name)
+{
+    pixelsleft = skinpixels;
+    bool loaded = false;
+    try {
+        loaded = readskin(name);
+    } catch (const std::bad_alloc &) {
+        // The decoders fail into a refused line when memory runs out; the
+        // loader's own small allocations fail the whole load the same way.
+        printf("Out of memory while loading the skin\n");
+    }
+    if (configfile)
+        fclose(configfile);
+    configfile = NULL;
+    pixelsleft = skinpixels;
+    return loaded;
 }

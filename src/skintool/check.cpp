@@ -93,9 +93,12 @@ const Loaded &loadimage(Skin &skin, const std::string &path)
     Loaded &l = skin.loaded[path];
     // The game's own rules: a format or size it refuses never reaches the
     // decoder here either.
-    l.refused = imagefileproblem(path.c_str());
-    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str()) : NULL;
+    ImageFacts facts;
+    l.refused = imagefileproblem(path.c_str(), facts);
+    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str(), skinpixels) : NULL;
     if (s) {
+        l.peak = imagepeakbytes(facts);
+        skin.peak = std::max(skin.peak, l.peak);
         l.ok = true;
         l.w = s->w;
         l.h = s->h;
@@ -213,6 +216,22 @@ bool byline(const Problem &a, const Problem &b)
     return la != lb ? la < lb : a.col < b.col;
 }
 
+std::string megabytes(long bytes)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.1f MB", bytes / 1048576.0);
+    return text;
+}
+
+// What the skin's images take in the game, against the budget.
+void printmemory(const Skin &skin)
+{
+    printf("%s: memory: images of %ld pixels, %s in the game (a skin may have %ld pixels, %s); "
+           "%s at the peak of loading one\n",
+           skin.label.c_str(), skin.pixels, megabytes(2 * skin.pixels).c_str(), skinpixels,
+           megabytes(2 * skinpixels).c_str(), megabytes(skin.peak).c_str());
+}
+
 // Prints the report of one skin; returns its error and warning counts.
 void printreport(Skin &skin, int &errors, int &warnings)
 {
@@ -223,6 +242,7 @@ void printreport(Skin &skin, int &errors, int &warnings)
         printproblem(skin, skin.problems[i]);
     if (errors + warnings > printlimit)
         printf("%s: %d more problems not shown\n", skin.config.c_str(), errors + warnings - printlimit);
+    printmemory(skin);
     if (!skin.loads)
         printf("%s: %s, %s: the game would show the default skin instead\n", skin.label.c_str(),
                plural(errors, "error").c_str(), plural(warnings, "warning").c_str());

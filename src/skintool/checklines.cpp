@@ -5,6 +5,7 @@
 #include "skintool/checkskin.h"
 
 #include "platform/platform.h"
+#include "render/render.h"
 #include "skin/skin.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void explainfile(Skin &skin, Problem &p, const Line &line, const std::string &va
         p.notes.push_back("the game refuses it before decoding it");
     } else {
         p.message = quoted(path) + " is not " + want;
-        p.notes.push_back("the game reads PNG, BMP and JPEG images");
+        p.notes.push_back("the game reads PNG, BMP, JPEG, GIF, PCX, TGA, PNM and XPM images");
     }
 }
 
@@ -220,6 +221,19 @@ void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::strin
         return;
     }
     Image &im = skin.images[k.key];
+    // The game gives back what an image it replaces held.
+    long pixels = skin.pixels - (im.loaded ? long(im.w) * im.h : 0) + long(s.w) * s.h;
+    if (pixels > skinpixels) {
+        ok = false;
+        Problem &p = report(skin, line.number, int(line.eq + 2), true,
+                            quoted(path) + " takes the skin's images to " + std::to_string(pixels) +
+                                " pixels; a skin's images hold at most " + std::to_string(skinpixels) +
+                                " pixels together");
+        p.notes.push_back("the game refuses it before decoding it; make the images smaller");
+        p.notes.push_back(gameprints(k.failure));
+        return;
+    }
+    skin.pixels = pixels;
     im.loaded = true;
     im.w = s.w;
     im.h = s.h;

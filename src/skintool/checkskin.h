@@ -40,6 +40,7 @@ struct Loaded {
     bool ok = false;
     int w = 0, h = 0;
     bool alpha = false;
+    long peak = 0;        // bytes decoding and converting it take at once
     std::string refused;  // why the game would not decode it, following its name; "" when it would try
 };
 
@@ -70,6 +71,8 @@ struct Skin {
     int stops = 0, warns = 0;                     // every problem, kept or not
     Problem spare;                                // where problems beyond keeplimit go
     std::map<std::string, Loaded> loaded;         // path -> what loading it gave
+    long pixels = 0;      // of the images the game holds after the lines read so far
+    long peak = 0;        // the most bytes one image of the skin takes while it loads
 };
 
 

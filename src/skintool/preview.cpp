@@ -45,6 +45,7 @@ const char usagetext[] =
 
 std::string skinname;   // the name the loader is given
 std::string skinfolder; // where the skin is, as the user knows it
+std::string skinabsolute; // the same, independent of the working directory
 bool drawing = false;   // past the load: a fatal end comes from the drawing code
 
 std::string configpath()
@@ -281,9 +282,9 @@ bool loadquietly()
 }
 
 // Every scene, then the boxes over the opening screen, as named pictures.
-std::vector<std::pair<std::string, Picture>> drawquietly()
+NamedPictures drawquietly()
 {
-    std::vector<std::pair<std::string, Picture>> pictures;
+    NamedPictures pictures;
     std::string why;
     if (!startcapture(why, onfatal)) {
         fprintf(stderr, "noughts-skin: error: %s\n", why.c_str());
@@ -301,35 +302,53 @@ std::vector<std::pair<std::string, Picture>> drawquietly()
 }
 
 // Writes the pictures into dir, which messages name as shown: the folder as
-// the user gave it, where dir may be the same folder made absolute.
-bool writeall(const fs::path &dir, const fs::path &shown, const std::vector<std::pair<std::string, Picture>> &pictures)
+// the user gave it, where dir may be the same folder made absolute.  The
+// folder is opened once and everything after happens in it.
+bool writeall(const fs::path &dir, const fs::path &shown, const NamedPictures &pictures)
 {
-    std::error_code error;
-    fs::create_directory(dir, error);
-    if (error) {
-        fprintf(stderr, "noughts-skin: error: cannot make %s: %s\n", shown.c_str(), error.message().c_str());
+    std::string why;
+    if (!openoutdir(dir.string(), why)) {
+        fprintf(stderr, "noughts-skin: error: cannot write the pictures to %s: %s\n", shown.c_str(), why.c_str());
+        return false;
+    }
+    // The name was looked at before anything was drawn; the folder opened
+    // is what counts.
+    if (outdirinside(skinabsolute)) {
+        fprintf(stderr, "noughts-skin: error: %s is the folder of skin '%s' or lies in it: the pictures could\n"
+                        "replace the skin's own files; name a folder outside it\n",
+                shown.c_str(), skinname.c_str());
+        closeoutdir();
         return false;
     }
     // All or nothing where that can be known beforehand: a name that is
     // taken by something the preview must not replace stops it before any
     // picture is written.
     for (const auto &[name, picture] : pictures) {
-        std::string why;
-        if (!picturereplaceable(dir.string(), name, why)) {
+        if (!picturereplaceable(name, why)) {
             fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (shown / (name + ".png")).c_str(),
                     why.c_str());
+            closeoutdir();
             return false;
         }
     }
-    for (const auto &[name, picture] : pictures) {
-        std::string why;
-        if (!writepicture(dir.string(), name, picture, why)) {
-            fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (shown / (name + ".png")).c_str(),
-                    why.c_str());
-            return false;
+    std::string failed;
+    std::vector<std::string> replaced;
+    bool ok = writepictures(pictures, failed, why, replaced);
+    if (!ok) {
+        fprintf(stderr, "noughts-skin: error: cannot write %s: %s\n", (shown / (failed + ".png")).c_str(),
+                why.c_str());
+        if (replaced.empty()) {
+            fprintf(stderr, "note: no picture was written\n");
+        } else {
+            std::string list;
+            for (const std::string &file : replaced)
+                list += " " + file;
+            fprintf(stderr, "note: %zu of the %zu pictures were written before that:%s\n", replaced.size(),
+                    pictures.size(), list.c_str());
         }
     }
-    return true;
+    closeoutdir();
+    return ok;
 }
 
 }  // namespace
@@ -363,6 +382,7 @@ int previewcommand(int argc, char **argv)
     // OUTDIR named.
     std::error_code error;
     fs::path writeto = fs::absolute(outdir, error);
+    skinabsolute = fs::absolute(skinfolder, error).string();
     if (skinfolder != "skins/" + skinname && !stageskin(skinfolder, skinname, why)) {
         fprintf(stderr, "noughts-skin: error: %s\n", why.c_str());
         return 1;
@@ -372,7 +392,7 @@ int previewcommand(int argc, char **argv)
     stoponsignals();
     bool ok = loadquietly();
     if (ok) {
-        std::vector<std::pair<std::string, Picture>> pictures = drawquietly();
+        NamedPictures pictures = drawquietly();
         ok = !pictures.empty() && writeall(writeto, outdir, pictures);
         if (ok)
             printf("noughts-skin: %zu pictures of skin '%s' in %s\n", pictures.size(), skinname.c_str(),

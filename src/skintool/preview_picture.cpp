@@ -34,7 +34,7 @@ Picture screenpicture(SDL_Surface *screen)
     return picture;
 }
 
-bool writepng(const Picture &picture, FILE *out, std::string &why)
+bool encodepng(const Picture &picture, std::vector<unsigned char> &bytes, std::string &why)
 {
     if (picture.rgb.empty()) {
         why = "nothing to write";
@@ -46,8 +46,15 @@ bool writepng(const Picture &picture, FILE *out, std::string &why)
     image.width = png_uint_32(picture.w);
     image.height = png_uint_32(picture.h);
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_stdio(&image, out, 0, picture.rgb.data(), 0, nullptr))
-        return true;
+    // Once to learn the size, once to write.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), 0, nullptr)) {
+        bytes.resize(size);
+        if (png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), 0, nullptr)) {
+            bytes.resize(size);
+            return true;
+        }
+    }
     why = image.message;
     png_image_free(&image);
     return false;

@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -24,8 +22,9 @@ struct Picture {
 // scales them up.
 Picture screenpicture(SDL_Surface *screen);
 
-// Writes the picture as an 8-bit RGB PNG file to an open stream; false, with
-// why, on failure.
-bool writepng(const Picture &picture, FILE *out, std::string &why);
+// The picture as the bytes of an 8-bit RGB PNG file; false, with why, on
+// failure.  Made in memory, so that writing the file is the caller's, with
+// the system's own reason when it fails.
+bool encodepng(const Picture &picture, std::vector<unsigned char> &bytes, std::string &why);
 
 #endif

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The port on a stand-in for the oldest firmware it is for: under qemu-user,
 # for aarch64 and armhf, a root holding only Debian 11's glibc 2.31,
-# libstdc++, libgcc_s and SDL2 2.0.14 with what SDL2 needs for an X11 window
+# libstdc++, libgcc_s, SDL2 2.0.14 with what SDL2 needs for an X11 window,
+# and FreeType, libpng and zlib
 # (tools/sysroot.sh --bullseye ARCH makes it: build-sysroot/bullseye-ARCH/
 # firmware).  The launch script runs with the stand-in control.txt, the game
 # loads nothing but the port's libraries and that root, plays a game to a
-# win from the keyboard and ends with status 0 and no signal.  First the
+# win from the keyboard and ends with status 0 and no signal; before that,
+# its window resized to each screen size PortMaster's reviewers test on
+# (480x320, 640x480, 720x720, 1280x720) shows the 320x240 picture whole,
+# aspect kept, centred and unsmoothed (tests/port/screenfit.py).  First the
 # port's files are checked against the glibc floor, docs/handhelds.md's
 # firmware table against the files, and the check itself against a library too new.
 #
@@ -79,15 +83,40 @@ for entry in "${refusals[@]}"; do
     cmp -s "$file" "$WORK/victim" || fail "elfversion.py $args: changed the file it refused"
 done
 
+# tools/elfdrop.py's refusals, on Debian 11's SDL_ttf and SDL_image.
+sysroot=$root/build-sysroot/bullseye-aarch64/root/usr/lib/aarch64-linux-gnu
+# file | dropped libraries | status | message
+drops=(
+    "$sysroot/libSDL_ttf-2.0.so.0|$sysroot/libjpeg.so.62|1|it needs nothing libjpeg.so.62 defines"
+    "$sysroot/libSDL_image-1.2.so.0|$sysroot/libwebp.so.6 $sysroot/libSDL_ttf-2.0.so.0|1|it needs nothing libSDL_ttf-2.0.so.0 defines"
+    "$sysroot/libSDL_image-1.2.so.0|$WORK/text|1|$WORK/text: not a little-endian ELF file"
+    "$WORK/text|$sysroot/libtiff.so.5|1|not a little-endian ELF file"
+    "$sysroot/libSDL_image-1.2.so.0||2|usage: "
+)
+for entry in "${drops[@]}"; do
+    IFS='|' read -r file args want message <<<"$entry"
+    cp -L "$file" "$WORK/victim"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    python3 "$root/tools/elfdrop.py" "$WORK/victim" $args >"$WORK/elfdrop.out" 2>&1
+    status=$?
+    [ "$status" -eq "$want" ] || fail "elfdrop.py ${args##*/}: status $status, wanted $want"
+    grep -q -F -- "$message" "$WORK/elfdrop.out" || fail "elfdrop.py ${args##*/}: no message '$message'"
+    cmp -s "$file" "$WORK/victim" || fail "elfdrop.py ${args##*/}: changed the file it refused"
+done
+
 # --- the game on the stand-in firmware --------------------------------------------------
-startx
+# An X server of our own, as large as the largest handheld screen below.
+startx 1280 720
 
 # What a developer's own SDL settings would change goes; the game's window
 # is drawn at its own size.
 for var in $(compgen -e); do
-    case $var in SDL_* | SDL12COMPAT_*) unset "$var" ;; esac
+    case $var in SDL_* | SDL12COMPAT_* | XDG_CONFIG_HOME | NOUGHTS_*) unset "$var" ;; esac
 done
 export SDL_AUDIODRIVER=dummy SDL12COMPAT_WINDOW_SCALING=1
+# The stand-in collection, where the launch script looks for it.
+mkdir -p "$WORK/share" "$WORK/home"
+ln -s "$root/tests/port/stub-portmaster" "$WORK/share/PortMaster"
 
 # The winning game of the first side, O, along the top row, from the middle
 # square where the cursor starts: O 1, X 4, O 0, X 3, O 2.
@@ -115,6 +144,46 @@ kept() {
     [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = "$1" ]
 }
 
+# capture FILE SIZE: the game window as FILE.png and raw FILE.rgb, when it
+# has SIZE and something is drawn in it.
+capture() {
+    xwd -silent -id "$win" 2>/dev/null | convert xwd:- "$1.png" 2>/dev/null &&
+        [ "$(identify -format %wx%h "$1.png")" = "$2" ] &&
+        convert "$1.png" -depth 8 "rgb:$1.rgb" &&
+        [ "$(tr -d '\0' <"$1.rgb" | head -c1 | wc -c)" -eq 1 ]
+}
+
+# fitted SIZE: whether the window shows, at SIZE, the game's 320x240
+# picture ($WORK/picture) as a handheld's screen of that size would; says
+# why not in $WORK/fit-SIZE.
+fitted() {
+    capture "$WORK/screen-$1" "$1" &&
+        python3 "$root/tests/port/screenfit.py" "$WORK/picture.rgb" "$WORK/screen-$1.rgb" "${1%x*}" "${1#*x}" \
+            >"$WORK/fit-$1" 2>&1
+}
+
+# fits SIZE: resizes the window to SIZE and waits for it to show the
+# picture so, while the game runs.
+fits() {
+    # Whole on the X screen, where xwd can read all of it.
+    xdotool windowmove "$win" 0 0 windowsize "$win" "${1%x*}" "${1#*x}"
+    waitwhile "$launch" fitted "$1" && return 0
+    [ -s "$WORK/fit-$1" ] || echo "no picture of that size" >"$WORK/fit-$1"
+    return 1
+}
+
+# screens: the screens PortMaster's reviewers test ports on, each stood in
+# for by the window at that size; sdl12-compat scales the 320x240 picture
+# to fit.  Then back to 320x240 for the game.
+screens() {
+    local size
+    waitwhile "$launch" capture "$WORK/picture" 320x240
+    for size in 480x320 640x480 720x720 1280x720; do
+        fits "$size" || fail "$what, a $size screen: $(cat "$WORK/fit-$size")"
+    done
+    fits 320x240 || fail "$what, back at 320x240: $(cat "$WORK/fit-320x240")"
+}
+
 # arch | triplet | emulator
 devices=(
     "aarch64|aarch64-linux-gnu|qemu-aarch64-static"
@@ -125,8 +194,8 @@ for entry in "${devices[@]}"; do
     what="$arch on the stand-in firmware"
     fw=$root/build-sysroot/bullseye-$arch/firmware
     rm -rf "$game/log.txt" "$WORK/calls.log" "$game/conf"
-    (cd "$WORK" && NOUGHTS_CONTROL_DIR="$root/tests/port/stub-portmaster" STUB_DIRECTORY="$roms" \
-        STUB_LOG="$WORK/calls.log" STUB_ARCH="$arch" NOUGHTS_LAUNCHER="$qemu -L $fw" \
+    (cd "$WORK" && XDG_DATA_HOME="$WORK/share" HOME="$WORK/home" STUB_DIRECTORY="$roms" \
+        STUB_LOG="$WORK/calls.log" STUB_ARCH="$arch" STUB_EMULATOR="$qemu -L $fw" \
         exec timeout -k 5 180 "$roms/ports/Noughts and Crosses.sh" >"$WORK/$arch.out" 2>&1) &
     launch=$!
     PIDS+=("$launch")
@@ -138,7 +207,7 @@ for entry in "${devices[@]}"; do
         wait "$launch"
         continue
     fi
-    pid=$(pgrep -f "^$qemu -L $fw ./noughts.$arch\$" | head -n1)
+    pid=$(pgrep -f "^$qemu -L $fw $game/noughts.$arch\$" | head -n1)
     # Only the port's libraries and the stand-in's; sdl12-compat from the port.
     stray=$(grep -o '/[^ ]*\.so[.0-9]*$' "/proc/$pid/maps" | sort -u | grep -v -e "^$game/libs.$arch/" -e "^$fw/")
     [ -z "$stray" ] || fail "$what: libraries from outside the port and the firmware: $stray"
@@ -150,6 +219,9 @@ for entry in "${devices[@]}"; do
     grep -q -F "Failed to Load skin" "$game/log.txt" && fail "$what: the skin fell back"
     grep -q -x "Trying to open font:skins/default/DejaVuSans-Bold.ttf" "$game/log.txt" ||
         fail "$what: the default skin's font was not opened"
+
+    # One architecture is enough for the scaling, which is sdl12-compat's and SDL2's.
+    [ "$arch" = aarch64 ] && screens
 
     xhelper focus "$win" "$launch" || fail "$what: the window did not take the keyboard"
     before=$(scorepixels)
@@ -165,8 +237,8 @@ for entry in "${devices[@]}"; do
     went=$(sed -n 's/^Going to://p' "$game/log.txt" | tr '\n' ' ')
     [ "$went" = "1 4 1 0 3 0 2 " ] || fail "$what: the cursor went to '$went', wanted '1 4 1 0 3 0 2 '"
 
-    # Back in setup mode R changes to the next skin, which the launch
-    # script's conf/ folder keeps for the next start.
+    # Back in setup mode R changes to the next skin, which the folder the
+    # launch script binds keeps in the port's conf/ for the next start.
     # The choice is written after the new skin is drawn: wait for the file.
     xdotool key r
     waitwhile "$launch" kept chalk
@@ -179,10 +251,14 @@ for entry in "${devices[@]}"; do
     wait "$launch"
     status=$?
     [ "$status" -eq 0 ] || fail "$what: the launch script ended with status $status"
+    # The log is written out once its tee has gone, after the script.
+    logger=$(pgrep -f -x "tee $game/log.txt")
+    while [ -n "$logger" ] && alive "$logger"; do
+        sleep 0.05
+    done
     grep -q -F "uncaught target signal" "$WORK/$arch.out" && fail "$what: the game was ended by a signal"
-    tail -n 3 "$game/log.txt" | grep -q -x "Good bye world, VEP quitting!" || fail "$what: no goodbye at the end of the log"
-    tail -n 1 "$game/log.txt" | grep -q -x "Noughts and Crosses: ended with status 0" ||
-        { fail "$what: the game did not end with status 0"; tail -n 5 "$game/log.txt" >&2; }
+    tail -n 1 "$game/log.txt" | grep -q -x "Good bye world, VEP quitting!" ||
+        { fail "$what: the game did not end with its goodbye"; tail -n 5 "$game/log.txt" >&2; }
 done
 
 finish

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The port for today's ARM handhelds: lays it out and zips it with
 # tools/port.sh --zip, and checks what the port collection and a device
-# would meet.  The layout and the zip are the collection's; the binaries are
-# ARM executables of the right kind; every library they need is in the port
-# or on the firmware; port.json, gameinfo.xml, the screenshot and the key
-# mapping say what they should.  Then the launch script runs from the
-# unpacked zip with the stand-in collection in tests/port/stub-portmaster:
-# in the usual layout and in one where scripts and port folders live apart,
-# the real game under qemu-user; and, with a recorder standing in for the
-# game, each way the mapper can fail and each way the start can go wrong.
+# would meet.  The layout and the zip are the collection's, and so is the
+# pull request tools/port.sh --pr lays out; the binaries are ARM executables
+# of the right kind; every library they need is in the port or on the
+# firmware, and each one in the port has its licence; port.json,
+# gameinfo.xml, the screenshot and the key mapping say what they should; the
+# launch script is the collection's template.  Then the launch script runs
+# from the unpacked zip with the stand-in collection in
+# tests/port/stub-portmaster: in the usual layout and in one where scripts
+# and port folders live apart, the real game under qemu-user; and, with a
+# recorder standing in for the game, on a device the collection knows and
+# on one it does not.
 #
 #   bash tests/port/port_test.sh     (after tools/cross.sh, or it builds)
 #
@@ -17,7 +20,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/support/preamble.sh" port
 stub=$root/tests/port/stub-portmaster
 
-bash "$root/tools/deps.sh" unzip imagemagick procps python3 file
+bash "$root/tools/deps.sh" unzip imagemagick procps python3 file shellcheck
 port=$WORK/port
 if ! bash "$root/tools/port.sh" --zip "$port" >"$WORK/port.log" 2>&1; then
     cat "$WORK/port.log" >&2
@@ -37,6 +40,7 @@ layout=(
     "f|noughts/skins/default/LICENSE-font.txt" "f|noughts/licenses/libsdl1.2-compat.txt"
     "f|noughts/libs.aarch64/libSDL-1.2.so.0" "f|noughts/libs.armhf/libSDL-1.2.so.0"
     "f|noughts/libs.aarch64/libSDL_image-1.2.so.0" "f|noughts/libs.armhf/libSDL_ttf-2.0.so.0"
+    "f|noughts/libs.aarch64/libjpeg.so.62" "f|noughts/licenses/libjpeg62-turbo.txt"
 )
 for entry in "${layout[@]}"; do
     kind=${entry%%|*} path=${entry#*|}
@@ -73,8 +77,9 @@ else
 fi
 
 # --- the binaries and their libraries -----------------------------------------------
-# What the firmwares provide: glibc, the C++ runtime, SDL2.
-firmware=" ld-linux-aarch64.so.1 ld-linux-armhf.so.3 libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0 librt.so.1 libstdc++.so.6 libgcc_s.so.1 libSDL2-2.0.so.0 "
+# What the firmwares provide: glibc, the C++ runtime, SDL2, and FreeType,
+# libpng and zlib, which their SDL2_ttf and SDL2_image need.
+firmware=" ld-linux-aarch64.so.1 ld-linux-armhf.so.3 libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0 librt.so.1 libstdc++.so.6 libgcc_s.so.1 libSDL2-2.0.so.0 libfreetype.so.6 libpng16.so.16 libz.so.1 "
 
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 
@@ -100,6 +105,21 @@ for entry in "${kinds[@]}"; do
     # sdl12-compat, which loads the firmware's SDL2, and not the classic SDL 1.2.
     grep -q -a "libSDL2-2.0.so.0" "$game/libs.$arch/libSDL-1.2.so.0" || fail "$arch: libSDL-1.2.so.0 is not sdl12-compat"
     needed "$game/libs.$arch/libSDL-1.2.so.0" | grep -q libX11 && fail "$arch: libSDL-1.2.so.0 needs X11"
+    # Only what the game decodes: no TIFF or WebP decoders, nor what they need.
+    shipped=$(cd "$game/libs.$arch" && echo *)
+    [ "$shipped" = "libSDL-1.2.so.0 libSDL_image-1.2.so.0 libSDL_ttf-2.0.so.0 libjpeg.so.62" ] ||
+        fail "$arch: libs.$arch holds $shipped"
+    readelf -V "$game/libs.$arch/libSDL_image-1.2.so.0" | grep -q -e libtiff -e LIBTIFF &&
+        fail "$arch: SDL_image still asks for a version of libtiff"
+done
+
+# A licence for each library the port holds: its package's copyright, named
+# after the package, which names the library's project.
+for lib in "$game"/libs.*/*; do
+    name=${lib##*/}
+    stem=$(echo "${name%%.so*}" | sed -e 's/^lib//' -e 's/[-.][0-9.]*$//' | tr 'A-Z' 'a-z' | tr -d -c 'a-z0-9')
+    (cd "$game/licenses" && ls; cat ./*) | tr 'A-Z' 'a-z' | tr -d -c 'a-z0-9' | grep -q "$stem" ||
+        fail "licences: none names $stem ($name)"
 done
 
 # --- port.json ---------------------------------------------------------------------
@@ -116,7 +136,7 @@ print(p["version"], p["name"], ",".join(p["items"]), p["items_opt"], a["title"],
 ' "$game/port.json" 2>&1); then
     fail "port.json: $json"
 else
-    expected="4|noughts.zip|Noughts and Crosses.sh,noughts/|None|Noughts and Crosses|the Noughts and Crosses authors"
+    expected="4|noughts.zip|Noughts and Crosses.sh,noughts/|None|Noughts and Crosses|noughts"
     expected+="|puzzle|True|False|[]|[]|{}|aarch64,armhf|$newest|True"
     [ "$json" = "$expected" ] || fail "port.json: '$json', wanted '$expected'"
 fi
@@ -128,12 +148,12 @@ import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 games = root.findall("game")
 g = games[0]
-print(root.tag, len(games), *(g.findtext(k) or "" for k in ("path", "name", "genre", "image")),
+print(root.tag, len(games), *(g.findtext(k) or "" for k in ("path", "name", "genre", "image", "releasedate")),
       bool(g.findtext("desc")) and bool(g.findtext("developer")), sep="|")
 ' "$game/gameinfo.xml" 2>&1); then
     fail "gameinfo.xml: $info"
 else
-    expected="gameList|1|./Noughts and Crosses.sh|Noughts and Crosses|Puzzle|./noughts/screenshot.png|True"
+    expected="gameList|1|./Noughts and Crosses.sh|Noughts and Crosses|Puzzle|./noughts/screenshot.png|20261216T000000|True"
     [ "$info" = "$expected" ] || fail "gameinfo.xml: '$info', wanted '$expected'"
 fi
 
@@ -146,8 +166,8 @@ differ=$(compare -metric AE "$game/screenshot.png" "$WORK/sharp.png" null: 2>&1)
 [ "$differ" = 0 ] || fail "screenshot.png: $differ pixels differ from docs/images/default.png doubled without smoothing"
 
 # --- the key mapping ---------------------------------------------------------------
-# Every control gptokeyb reads, once; those the game has no use for send nothing,
-# so none falls back to gptokeyb's own defaults.
+# Every control gptokeyb reads, once; those the game has no use for send
+# nothing (\"), so none falls back to gptokeyb's own defaults.
 mapping=(
     "up = up" "down = down" "left = left" "right = right"
     "a = a" "b = b" "x = x" "y = y" "l1 = l" "r1 = r"
@@ -156,21 +176,67 @@ mapping=(
 for control in guide l2 r2 r3 left_analog_up left_analog_down left_analog_left left_analog_right \
     right_analog_up right_analog_down right_analog_left right_analog_right \
     a_hk b_hk x_hk y_hk l1_hk l2_hk r1_hk r2_hk; do
-    mapping+=("$control = \\\"\\\"")
+    mapping+=("$control = \\\"")
 done
 grep -v -e '^#' -e '^$' "$game/noughts.gptk" | LC_ALL=C sort >"$WORK/gptk.lines"
 printf '%s\n' "${mapping[@]}" | LC_ALL=C sort >"$WORK/gptk.wanted"
 diff -u "$WORK/gptk.wanted" "$WORK/gptk.lines" >"$WORK/gptk.diff" || { fail "noughts.gptk: not the mapping wanted"; cat "$WORK/gptk.diff" >&2; }
+# Each value is a key gptokeyb knows, or \": it reads any other word as no
+# key at all, silently.
+keys=" \\\" up down left right space esc enter backspace tab home end pageup pagedown insert delete shift ctrl alt "
+keys+=$(echo {a..z} {0..9} f{1..12} | sed 's/^/ /; s/$/ /')
+while read -r control _ value; do
+    [[ "$keys" == *" $value "* ]] || fail "noughts.gptk: $control sends '$value', no key gptokeyb knows"
+done <"$WORK/gptk.lines"
+
+# --- the launch script ---------------------------------------------------------------
+# The collection's template: its header first, then at most two lines of
+# comment together; the home folders left alone (bind_directories instead);
+# a bare pm_finish last; no ShellCheck error; and hardly longer than the
+# template.
+script="$port/Noughts and Crosses.sh"
+[ "$(head -n1 "$script")" = "#!/bin/bash" ] || fail "launch script: the first line is not #!/bin/bash"
+[ "$(grep -v '^$' "$script" | sed -n 2p)" = 'XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}' ] ||
+    fail "launch script: the template's header does not come first"
+[ "$(grep -v '^$' "$script" | tail -n1)" = pm_finish ] || fail "launch script: the last line is not a bare pm_finish"
+awk 'NR > 1 && /^[ \t]*#/ { if (++run == 3) { print NR; exit } } !/^[ \t]*#/ { run = 0 }' "$script" | grep -q . &&
+    fail "launch script: three or more lines of comment together"
+grep -n -E '(^|[[:space:]])(export[[:space:]]+)?(HOME|XDG_CONFIG_HOME)=' "$script" >&2 &&
+    fail "launch script: sets HOME or XDG_CONFIG_HOME"
+# The collection's checker holds scripts to ShellCheck's errors.
+shellcheck -S error -s bash "$script" >&2 || fail "launch script: ShellCheck finds errors"
+lines=$(grep -c -v -e '^$' -e '^[[:space:]]*#' "$script")
+[ "$lines" -le 30 ] || fail "launch script: $lines lines of code, PortMaster's template has 26"
+
+# --- the pull request -----------------------------------------------------------------
+# PortMaster-New's ports/noughts/: the collection's files beside the script
+# and noughts/, which holds the rest of what the zip does.
+if ! bash "$root/tools/port.sh" --pr "$WORK/pr" >"$WORK/pr.log" 2>&1; then
+    cat "$WORK/pr.log" >&2
+    fail "pull request: tools/port.sh --pr failed"
+else
+    (cd "$WORK/pr" && find . -path ./ports/noughts/noughts -prune -o -print | LC_ALL=C sort | tr '\n' ' ') >"$WORK/pr.top"
+    [ "$(cat "$WORK/pr.top")" = ". ./ports ./ports/noughts ./ports/noughts/Noughts and Crosses.sh ./ports/noughts/README.md ./ports/noughts/gameinfo.xml ./ports/noughts/port.json ./ports/noughts/screenshot.png " ] ||
+        fail "pull request: holds $(cat "$WORK/pr.top")"
+    for file in port.json README.md gameinfo.xml screenshot.png; do
+        cmp -s "$WORK/pr/ports/noughts/$file" "$game/$file" || fail "pull request: $file is not the zip's"
+    done
+    (cd "$game" && find . -type f ! -name port.json ! -name README.md ! -name gameinfo.xml ! -name screenshot.png | LC_ALL=C sort) >"$WORK/pr.want"
+    (cd "$WORK/pr/ports/noughts/noughts" && find . -type f | LC_ALL=C sort) >"$WORK/pr.got"
+    diff -u "$WORK/pr.want" "$WORK/pr.got" >&2 || fail "pull request: noughts/ differs from the zip's"
+fi
 
 # --- the launch script, from the unpacked zip --------------------------------------
 # unpack DEVICE SCRIPTS PORTS: unzips the release into a device's folders,
-# the script into SCRIPTS and noughts/ into PORTS.
+# the script into SCRIPTS and noughts/ into PORTS, and puts the stand-in
+# collection where the script looks for it, in DEVICE/share/PortMaster.
 unpack() {
-    mkdir -p "$1/unzip" "$2" "$3"
+    mkdir -p "$1/unzip" "$2" "$3" "$1/share" "$1/home"
     unzip -q "$port/noughts.zip" -d "$1/unzip"
     mv "$1/unzip/Noughts and Crosses.sh" "$2/"
     mv "$1/unzip/noughts" "$3/"
     rmdir "$1/unzip"
+    ln -s "$stub" "$1/share/PortMaster"
 }
 
 # gone PID: waits up to five seconds for PID to end (or be a zombie).
@@ -182,6 +248,9 @@ gone() {
     done
     return 1
 }
+
+# The settings the script's environment would otherwise carry in.
+unset XDG_CONFIG_HOME SDL_GAMECONTROLLERCONFIG NOUGHTS_NO_JOYSTICK SDL12COMPAT_SCALE_METHOD
 
 # The real game, under qemu.  The usual layout has the script beside
 # noughts/ in roms/ports; muOS keeps scripts in ROMS/Ports, apart from the
@@ -200,8 +269,8 @@ for entry in "${layouts[@]}"; do
     what="$arch, script in $scripts"
     script="$device/$scripts/Noughts and Crosses.sh"
     [ "$naming" = relative ] && script="./Noughts and Crosses.sh"
-    (cd "$device/$scripts" && NOUGHTS_CONTROL_DIR=$stub STUB_DIRECTORY=$device/$roms STUB_LOG=$device/calls.log \
-        STUB_ARCH=$arch STUB_CD=/ NOUGHTS_LAUNCHER="$qemu -L $root/build-sysroot/$arch/root" \
+    (cd "$device/$scripts" && XDG_DATA_HOME=$device/share HOME=$device/home STUB_DIRECTORY=$device/$roms \
+        STUB_LOG=$device/calls.log STUB_ARCH=$arch STUB_CD=/ STUB_EMULATOR="$qemu -L $root/build-sysroot/$arch/root" \
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         exec timeout -k 5 120 "$script" >"$device/stdout" 2>"$device/stderr") &
     launcher=$!
@@ -212,16 +281,15 @@ for entry in "${layouts[@]}"; do
         wait "$launcher"
         continue
     fi
-    shell=$(pgrep -P "$launcher" | head -n1)
-    pid=$(pgrep -P "$shell" -f "noughts\.$arch\$" | head -n1)
+    pid=$(pgrep -f "^$qemu -L [^ ]* $dir/noughts\.$arch\$" | head -n1)
     if [ -z "$pid" ]; then
         fail "$what: no game process under the launch script"
     else
         tr '\0' '\n' <"/proc/$pid/environ" >"$device/environ"
-        for want in NOUGHTS_NO_JOYSTICK=1 XDG_CONFIG_HOME="$dir/conf" SDL12COMPAT_SCALE_METHOD=nearest; do
+        for want in NOUGHTS_NO_JOYSTICK=1 SDL12COMPAT_SCALE_METHOD=nearest; do
             grep -q -x -F "$want" "$device/environ" || fail "$what: the game runs without $want"
         done
-        [ -d "$dir/conf" ] || fail "$what: no conf folder in the port"
+        grep -q -x "LD_LIBRARY_PATH=$dir/libs.$arch:.*" "$device/environ" || fail "$what: libs.$arch does not come first"
         [ "$(readlink "/proc/$pid/cwd")" = "$dir" ] || fail "$what: the game runs in $(readlink "/proc/$pid/cwd")"
         grep -q "$dir/libs.$arch/libSDL-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's libSDL-1.2.so.0 is not loaded"
         grep -q "$dir/libs.$arch/libSDL_image-1.2.so.0" "/proc/$pid/maps" || fail "$what: the port's SDL_image is not loaded"
@@ -230,24 +298,30 @@ for entry in "${layouts[@]}"; do
     wait "$launcher"
     status=$?
     [ "$status" -eq 0 ] || fail "$what: launch script ended with status $status"
-    tail -n2 "$dir/log.txt" | head -n1 | grep -q -x -F "Good bye world, VEP quitting!" ||
+    # The log is written out once its tee has gone, after the script.
+    logger=$(pgrep -f -x "tee $dir/log.txt")
+    [ -z "$logger" ] || gone "$logger" || fail "$what: the log was never closed"
+    tail -n1 "$dir/log.txt" | grep -q -x -F "Good bye world, VEP quitting!" ||
         { fail "$what: the log does not end with the game's goodbye"; tail -n5 "$dir/log.txt" >&2; }
-    tail -n1 "$dir/log.txt" | grep -q -x -F "Noughts and Crosses: ended with status 0" ||
-        fail "$what: the log does not end with the game's status"
     # What reached the log reached the screen too.
     cmp -s "$dir/log.txt" "$device/stdout" || fail "$what: the screen did not get what the log got"
+    # Where the game keeps its settings is the port's conf/noughts.
+    [ "$(readlink "$device/home/.config/noughts")" = "$dir/conf/noughts" ] ||
+        fail "$what: ~/.config/noughts is not bound to the port's conf/noughts"
     mapper=$(sed -n 's/^mapper //p' "$device/calls.log")
     IFS='|' read -r mapperpid mapperdir mapperargs <<<"$mapper"
     [ "${mapperdir:-}" = "$dir" ] || fail "$what: the mapper ran in '${mapperdir:-}'"
     [ "${mapperargs:-}" = "-1 noughts.$arch -c ./noughts.gptk" ] || fail "$what: the mapper got '${mapperargs:-}'"
     [ -n "${mapperpid:-}" ] && ! gone "$mapperpid" && { fail "$what: the mapper outlived the game"; kill -KILL "$mapperpid"; }
     calls=$(grep -v '^mapper ' "$device/calls.log" | tr '\n' '|')
-    [ "$calls" = "mod_stub|get_controls|pm_platform_helper $dir/noughts.$arch|pm_finish|" ] ||
+    [ "$calls" = "mod_stub|get_controls|bind_directories $device/home/.config/noughts $dir/conf/noughts|pm_platform_helper $dir/noughts.$arch|pm_finish|" ] ||
         fail "$what: control.txt's helpers were called as '$calls'"
 done
 
 # With a recorder standing in for the game (it notes what it was started
-# with, then ends with FAKE_STATUS): the mapper's cases and the start's.
+# with): on a device the collection knows, and on one whose pad it does not
+# know, where get_controls hands over the whole controller database, far
+# more than one environment string may hold.
 cat >"$WORK/fakegame" <<'FAKE'
 #!/bin/sh
 {
@@ -255,93 +329,34 @@ cat >"$WORK/fakegame" <<'FAKE'
     echo "cwd=$(pwd)"
     echo "nojoystick=${NOUGHTS_NO_JOYSTICK-unset}"
     echo "conf=${XDG_CONFIG_HOME-unset}"
-    [ -d "${XDG_CONFIG_HOME-}" ] && echo "conf made"
+    echo "controllers=${SDL_GAMECONTROLLERCONFIG-unset}"
 } >"$FAKE_LOG"
-exit "${FAKE_STATUS:-0}"
 FAKE
 chmod +x "$WORK/fakegame"
 fake=$WORK/device-fake
 unpack "$fake" "$fake/roms/ports" "$fake/roms/ports"
 fakedir=$fake/roms/ports/noughts
-mkdir -p "$fake/bin"
-cat >"$fake/bin/uname" <<'UNAME'
-#!/bin/sh
-[ "$1" = -m ] && echo aarch64 || exec /bin/uname "$@"
-UNAME
-chmod +x "$fake/bin/uname"
-
-# runfake NAME SETTINGS...: runs the script with the recorder as the game and
-# the stand-in collection set by SETTINGS (NAME=VALUE); sets STATUS.  The
-# script is started by a relative path and get_controls moves elsewhere, as
-# on some firmwares; the game's joystick switch is on beforehand, so a
-# script that fails to turn it off is seen.
-runfake() {
-    rm -f "$fake/calls.log" "$fake/game.log" "$fakedir/log.txt"
-    rm -rf "$fakedir/conf"
-    (cd "$fake/roms/ports" && env PATH="$fake/bin:$PATH" NOUGHTS_CONTROL_DIR="$stub" STUB_DIRECTORY="$fake/roms" \
-        STUB_LOG="$fake/calls.log" STUB_CD=/ NOUGHTS_LAUNCHER="$WORK/fakegame" FAKE_LOG="$fake/game.log" \
-        NOUGHTS_NO_JOYSTICK=1 "${@:2}" timeout -k 5 60 "./Noughts and Crosses.sh" \
-        >"$fake/stdout" 2>"$fake/stderr")
-    STATUS=$?
-}
-
-# name | settings (space-separated) | joystick switch the game gets | a log line
-mappers=(
-    "mapper runs||1|"
-    "no GPTOKEYB|STUB_GPTOKEYB=|unset|Noughts and Crosses: control.txt sets no GPTOKEYB; no key mapper, the game reads the pad itself"
-    "mapper missing|STUB_GPTOKEYB=$WORK/none/gptokeyb|unset|Noughts and Crosses: the key mapper '$WORK/none/gptokeyb' is missing; the game reads the pad itself"
-    "mapper ends at once|STUB_MAPPER=exit|unset|Noughts and Crosses: the key mapper $stub/gptokeyb ended at once (status 3); the game reads the pad itself"
-    "mapper ignores SIGTERM|STUB_MAPPER=deaf|1|"
-    "mapper under sudo ignores SIGTERM|STUB_ESUDO=$stub/sudo STUB_MAPPER=deaf|1|"
+# name | settings (space-separated)
+devices=(
+    "known pad|"
+    "unknown pad|STUB_UNKNOWN=1"
 )
-for entry in "${mappers[@]}"; do
-    IFS='|' read -r name settings joystick line <<<"$entry"
+for entry in "${devices[@]}"; do
+    IFS='|' read -r name settings <<<"$entry"
+    rm -f "$fake/calls.log" "$fake/game.log"
     # shellcheck disable=SC2086  # the settings are split on purpose
-    runfake "$name" $settings
-    [ "$STATUS" -eq 0 ] || fail "$name: status $STATUS"
-    grep -q -x "nojoystick=$joystick" "$fake/game.log" 2>/dev/null ||
-        fail "$name: the game got NOUGHTS_NO_JOYSTICK '$(sed -n 's/^nojoystick=//p' "$fake/game.log" 2>/dev/null)', wanted '$joystick'"
-    [ -z "$line" ] || grep -q -x -F "$line" "$fakedir/log.txt" || fail "$name: the log does not say '$line'"
-    [ -z "$line" ] || grep -q -x -F "$line" "$fake/stdout" || fail "$name: the screen does not say '$line'"
+    (cd "$fake/roms/ports" && env XDG_DATA_HOME="$fake/share" HOME="$fake/home" STUB_DIRECTORY="$fake/roms" \
+        STUB_LOG="$fake/calls.log" STUB_EMULATOR="$WORK/fakegame" FAKE_LOG="$fake/game.log" $settings \
+        timeout -k 5 60 "./Noughts and Crosses.sh" >"$fake/stdout" 2>&1)
+    [ "$(cat "$fake/game.log" 2>/dev/null)" = "args=$fakedir/noughts.aarch64
+cwd=$fakedir
+nojoystick=1
+conf=unset
+controllers=unset" ] || { fail "$name: the game was not started as it should be"; cat "$fake/game.log" "$fake/stdout" >&2 2>/dev/null; }
+    grep -v '^mapper ' "$fake/calls.log" | tail -n1 | grep -q -x pm_finish || fail "$name: pm_finish was not the last call"
     mapperpid=$(sed -n 's/^mapper \([0-9]*\)|.*/\1/p' "$fake/calls.log")
     [ -n "$mapperpid" ] && ! gone "$mapperpid" && { fail "$name: the mapper outlived the game"; kill -KILL "$mapperpid"; }
 done
-
-# name | settings | status | game ran | a log line
-starts=(
-    "conf made|STUB_ARCH=aarch64|0|yes|"
-    "game's status passed on|FAKE_STATUS=5|5|yes|Noughts and Crosses: ended with status 5"
-    "control.txt fails|STUB_FAIL=4|0|yes|Noughts and Crosses: $stub/control.txt failed with status 4; going on with what it set"
-    "no DEVICE_ARCH|STUB_ARCH=|0|yes|Noughts and Crosses: control.txt sets no DEVICE_ARCH; uname -m says aarch64, so aarch64"
-    "no build|STUB_ARCH=x86_64|1|no|Noughts and Crosses: no build for this processor: x86_64"
-    "no port folder at /\$directory/ports|STUB_DIRECTORY=$WORK/elsewhere|0|yes|Noughts and Crosses: no port folder at '$WORK/elsewhere/ports/noughts' (directory='${WORK#/}/elsewhere'); using $fake/roms/ports/noughts"
-)
-for entry in "${starts[@]}"; do
-    IFS='|' read -r name settings want ran line <<<"$entry"
-    # shellcheck disable=SC2086  # the settings are split on purpose
-    runfake "$name" $settings
-    [ "$STATUS" -eq "$want" ] || fail "$name: status $STATUS, wanted $want"
-    [ -z "$line" ] || grep -q -x -F "$line" "$fakedir/log.txt" || fail "$name: the log does not say '$line'"
-    if [ "$ran" = yes ]; then
-        [ "$(cat "$fake/game.log" 2>/dev/null)" = "args=./noughts.aarch64
-cwd=$fakedir
-nojoystick=1
-conf=$fakedir/conf
-conf made" ] || { fail "$name: the game was not started as it should be"; cat "$fake/game.log" >&2 2>/dev/null; }
-    else
-        [ ! -e "$fake/game.log" ] || fail "$name: the game was started"
-    fi
-    tail -n1 "$fake/calls.log" | grep -q -x pm_finish || fail "$name: pm_finish was not the last call"
-done
-
-# Without the collection the script knows only the folder beside it: the
-# terminal and the log there say why.
-rm -f "$fakedir/log.txt"
-(cd "$WORK" && NOUGHTS_CONTROL_DIR="$WORK/none" "$fakedir/../Noughts and Crosses.sh" >"$WORK/stdout" 2>"$WORK/stderr")
-status=$?
-[ "$status" -eq 1 ] || fail "no control.txt: status $status, wanted 1"
-grep -q -F "no control.txt in $WORK/none; install PortMaster first" "$WORK/stderr" || fail "no control.txt: no message"
-grep -q -F "no control.txt in $WORK/none; install PortMaster first" "$fakedir/log.txt" || fail "no control.txt: not in the log"
 
 # --- tools/port.sh's own errors ---------------------------------------------------------
 # args | status | message
@@ -351,7 +366,9 @@ usage=(
     "a b|2|usage: "
     "--zip|2|usage: "
     "--tar $WORK/new|2|usage: "
-    "--help|0|bash tools/port.sh [--zip] DIR"
+    "--pr|2|usage: "
+    "--zip --pr $WORK/new|2|usage: "
+    "--help|0|bash tools/port.sh [--zip | --pr] DIR"
     "$WORK/full|1|$WORK/full exists and is not empty; name a new or empty folder"
 )
 for entry in "${usage[@]}"; do

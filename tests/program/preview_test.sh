@@ -364,6 +364,7 @@ outdirs=(
     "|tiny skins/tiny/|1|noughts-skin: error: skins/tiny is the folder of skin 'tiny' or lies in it: the pictures could"
     "|tiny skins/tiny/previews|1|noughts-skin: error: skins/tiny/previews is the folder of skin 'tiny' or lies in it: the pictures could"
     "ln -sfn skins/tiny alias|tiny alias|1|noughts-skin: error: alias is the folder of skin 'tiny' or lies in it: the pictures could"
+    "mkdir -p real && ln -sfn real lnk|tiny lnk/|1|noughts-skin: error: cannot write the pictures to lnk: it is a symbolic link; name the folder it leads to"
 )
 for c in "${outdirs[@]}"; do
     IFS='|' read -r setup args status line <<<"$c"
@@ -382,6 +383,7 @@ done
 # Known before anything is written, so nothing is.
 [ "$(ls -A "$dir/link")" = opening.png ] || fail "a link in OUTDIR: pictures were written all the same"
 [ "$(ls -A "$dir/fifo")" = boxes.png ] || fail "a named pipe in OUTDIR: pictures were written all the same"
+[ -z "$(ls -A "$dir/real")" ] || fail "OUTDIR a link: pictures were written through it"
 [ "$(cd "$dir/skins/tiny" && ls -la --time-style=+%s%N)" = "$skinfiles" ] || fail "the skin's folder changed"
 
 # A write that fails (here: past the file size limit) leaves no temporary
@@ -400,22 +402,117 @@ grep -q "^noughts-skin: error: cannot write small/opening.png: " "$WORK/limited.
 leftover=$(cd "$dir/small" && ls -A | grep -v '^[a-z0-9-]*\.png$')
 [ -z "$leftover" ] || fail "a write past the file size limit left temporary files: $leftover"
 
+# --- OUTDIR swapped for a link while the preview runs ----------------------------------
+# The folder is opened once and the pictures go into what was opened, never
+# through a link put in the folder's place.  The swap is made while the tool
+# is held on its report of a late failing line of 200 kB, written to a pipe
+# that is read no further than its first byte: past the checks of OUTDIR,
+# before any picture is written.
+tinyskin "$dir" held
+printf 'a=%0200000d\n' 0 >>"$dir/skins/held/config.txt"
+mkdir -p "$dir/swapped" "$dir/target"
+rm -f "$WORK/held.fifo"
+mkfifo "$WORK/held.fifo"
+exec 7<>"$WORK/held.fifo"
+(cd "$dir" && exec timeout -k 5 "$RUN_TIMEOUT" "$NOUGHTS_SKIN_BIN" preview held swapped >/dev/null 2>"$WORK/held.fifo") &
+runner=$!
+PIDS+=("$runner")
+what="OUTDIR swapped for a link while the preview runs"
+read -r -N 1 -t "$WAIT_SECS" -u 7 _ || fail "$what: the preview wrote nothing on stderr"
+mv "$dir/swapped" "$dir/swapped.away"
+ln -s target "$dir/swapped"
+# The rest is read through a reader of its own; the test's end of the pipe,
+# which writes as well, is closed so that the reader sees the tool's end.
+cat "$WORK/held.fifo" >"$WORK/held.err" 7<&- &
+reader=$!
+exec 7<&-
+finished "$runner"
+wait "$reader"
+expect_status "$what" 1 "$STATUS" "$WORK/held.err"
+grep -q -F "noughts-skin: error: cannot write the pictures to swapped: it is a symbolic link; name the folder it leads to" "$WORK/held.err" ||
+    { fail "$what: no error naming the link"; show "$WORK/held.err"; }
+[ -z "$(ls -A "$dir/target")" ] || fail "$what: wrote into the link's target: $(ls -A "$dir/target")"
+[ -z "$(ls -A "$dir/swapped.away")" ] || fail "$what: wrote pictures after all"
+
+# --- a full disk -----------------------------------------------------------------------
+# A disk that fills up, as a small library standing in front of write()
+# makes it: the system's reason is named, and the pictures are written all
+# or none, the ones of an earlier run left as they were.  The stand-in is a
+# library of this machine, and so only for a tool that runs natively.
+if [[ "$NOUGHTS_SKIN_BIN" == *.qemu ]]; then
+    echo "the full-disk stand-in cannot reach a tool run by an emulator; skipped"
+else
+    cc -shared -fPIC -o "$WORK/nospace.so" -x c - -ldl <<'CODE' || fail "cannot build the full-disk stand-in"
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+/* Writes to plain files succeed until NOSPACE_BYTES bytes are written in
+   all, and then fail as on a full disk. */
+ssize_t write(int fd, const void *buf, size_t n)
+{
+    static ssize_t (*real)(int, const void *, size_t);
+    static long long left = -1;
+    struct stat st;
+    if (!real)
+        real = (ssize_t (*)(int, const void *, size_t))dlsym(RTLD_NEXT, "write");
+    if (left < 0)
+        left = getenv("NOSPACE_BYTES") ? atoll(getenv("NOSPACE_BYTES")) : 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (left == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if ((long long)n > left)
+            n = (size_t)left;
+        left -= (long long)n;
+    }
+    return real(fd, buf, n);
+}
+CODE
+    preview "$dir" tiny full
+    expect_status "a first preview into full" 0 "$STATUS" "$ERR"
+    # Names, sizes and times of the pictures, and what they hold (not the
+    # folder's own time, which a temporary file made and removed changes).
+    before=$(cd "$dir/full" && ls -lA --time-style=+%s%N && md5sum ./*.png)
+    # Room for nothing, and room for every picture but the last byte.
+    for bytes in 0 $(($(cat "$dir"/full/*.png | wc -c) - 1)); do
+        what="a full disk with $bytes bytes left"
+        # stderr through a pipe: a file would be on the full disk too.
+        # A sanitized tool wants its runtime loaded first; the stand-in
+        # only passes write() on to it.
+        (cd "$dir" && NOSPACE_BYTES=$bytes LD_PRELOAD="$WORK/nospace.so" \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+            exec "$NOUGHTS_SKIN_BIN" preview tiny full 2>&1 >/dev/null) | cat >"$WORK/full.err"
+        expect_status "$what" 1 "${PIPESTATUS[0]}" "$WORK/full.err"
+        grep -q -E "^noughts-skin: error: cannot write full/[a-z0-9-]+\.png: No space left on device$" "$WORK/full.err" ||
+            { fail "$what: the cause is not named"; show "$WORK/full.err"; }
+        expect_line "$what" "$WORK/full.err" "note: no picture was written"
+        [ "$(cd "$dir/full" && ls -lA --time-style=+%s%N && md5sum ./*.png)" = "$before" ] ||
+            fail "$what: the pictures of the earlier run changed, or temporary files were left"
+    done
+fi
+
 # --- image formats ---------------------------------------------------------------------
-# PNG, BMP and JPEG are drawn; a GIF is refused by its content, whatever its
-# name says, with the reason.
+# Images are read by their content, whatever their names say: BMP, JPEG,
+# GIF, PCX and TGA (as paint programs write it, bottom row first) are drawn;
+# a TIFF is refused with the reason.
 dir=$(gamedir formats)
-for format in BMP3 JPEG GIF; do
+for format in BMP3 JPEG GIF PCX TGA TIFF; do
     tinyskin "$dir" "$format"
     convert "$dir/skins/$format/bg.png" "$format:$dir/skins/$format/bg.img"
     sed -i 's/^a background=bg.png$/a background=bg.img/' "$dir/skins/$format/config.txt"
 done
-preview "$dir" BMP3 bmp
-expect_status "a BMP background" 0 "$STATUS" "$ERR"
-preview "$dir" JPEG jpeg
-expect_status "a JPEG background" 0 "$STATUS" "$ERR"
-preview "$dir" GIF gif
-expect_status "a GIF background" 1 "$STATUS" "$ERR"
-expect_line "a GIF background" "$ERR" "note: skins/GIF/bg.img is a GIF image; the game decodes PNG, BMP and JPEG images only"
+for format in BMP3 JPEG GIF PCX TGA; do
+    preview "$dir" "$format" "$format-pictures"
+    expect_status "a $format background" 0 "$STATUS" "$ERR"
+done
+preview "$dir" TIFF tiff
+expect_status "a TIFF background" 1 "$STATUS" "$ERR"
+grep -q -F "note: skins/TIFF/bg.img is a TIFF image: the game does not read TIFF images (" "$ERR" ||
+    { fail "a TIFF background: no reason given"; show "$ERR"; }
 
 # --- stopped by a signal ------------------------------------------------------------------
 # The preview ends on SIGINT (Ctrl-C) and SIGTERM as other tools do.  Its

@@ -71,6 +71,76 @@ for c in "${cases[@]}"; do
     expect_goodbye_last "$what" "$out"
 done
 
+# --- the fall-back chain with a kept skin -------------------------------------
+# The skin kept from an earlier run (skin.txt in the settings folder) is
+# for starts without a name; a named skin that fails gives way to the
+# default skin alone.  No skin is tried twice, the default skin included.
+# With no skin left the failure screen ends, on SIGTERM, with its status.
+keptdir=$(gamedir kept)
+cp -r "$keptdir/skins/default" "$keptdir/skins/other"
+cp -r "$keptdir/skins/default" "$keptdir/skins/broken"
+grep -v '^z' "$keptdir/skins/default/config.txt" >"$keptdir/skins/broken/config.txt"
+brokendir=$(gamedir brokendefault)
+cp -r "$brokendir/skins/default" "$brokendir/skins/other"
+cp -r "$brokendir/skins/default" "$brokendir/skins/broken"
+grep -v '^z' "$brokendir/skins/other/config.txt" >"$brokendir/skins/default/config.txt"
+cp "$brokendir/skins/default/config.txt" "$brokendir/skins/broken/config.txt"
+mkdir -p "$XDG_CONFIG_HOME/noughts"
+
+# args | kept | game directory | skins tried | status
+chain=(
+    "|other|$keptdir|other|0"
+    "broken|other|$keptdir|broken default|0"
+    "nosuch|other|$keptdir|nosuch default|0"
+    "|broken|$keptdir|broken default|0"
+    "|other|$brokendir|other|0"
+    "broken|other|$brokendir|broken default|7"
+    "default|other|$brokendir|default|7"
+    "|default|$brokendir|default|8"
+    "|broken|$brokendir|broken default|8"
+)
+n=0
+for c in "${chain[@]}"; do
+    IFS='|' read -r args kept gdir skins status <<<"$c"
+    n=$((n + 1))
+    out="$WORK/chain$n.out"
+    what="started with '${args}', '$kept' kept, in $(basename "$gdir")"
+    echo "$kept" >"$XDG_CONFIG_HOME/noughts/skin.txt"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    start "$NOUGHTS_BIN" "$gdir" "$out" $args
+    # The default-skin failure line has no newline and stays unwritten until
+    # the next line; the last failed load's line says the screen is near.
+    case $status in
+    0) waitline "$out" "Well I tried loadskin" ;;
+    7) waitline "$out" "Couldn't load the request skin, unable to load default either" ;;
+    8) waitcount "$out" "Counts didn't match" "$(wc -w <<<"$skins")" ;;
+    esac || { fail "$what: the game did not get to its end of start-up"; show "$out"; }
+    signalgame TERM
+    finished "$GAME"
+    expect_status "$what" "$status" "$STATUS" "$out"
+    [ "$(tried "$out")" = "$skins" ] || { fail "$what: skins tried '$(tried "$out")', wanted '$skins'"; show "$out"; }
+    if [ -n "$args" ]; then
+        expect_block "$what" "$out" $'\n\nFailed to Load skin\n\n'
+    fi
+done
+
+# A kept name padded with NUL bytes, which the loader would cut at the
+# first one: a path out of skins/ to a skin that loads.  It is refused as
+# the file holds it, and only the default skin is tried.
+mkdir -p "$WORK/outside"
+cp -r "$keptdir/skins/default" "$WORK/outside/evil"
+{ printf '../../outside/evil'; head -c 240 /dev/zero; } >"$XDG_CONFIG_HOME/noughts/skin.txt"
+out="$WORK/chain-nul.out"
+what="a kept name padded with NUL bytes"
+start "$NOUGHTS_BIN" "$keptdir" "$out"
+waitline "$out" "Well I tried loadskin" || { fail "$what: the game did not start"; show "$out"; }
+signalgame TERM
+finished "$GAME"
+expect_status "$what" 0 "$STATUS" "$out"
+[ "$(tried "$out")" = default ] || { fail "$what: skins tried '$(tried "$out")', wanted 'default'"; show "$out"; }
+expect_line "$what" "$out" "Not using the kept skin: $XDG_CONFIG_HOME/noughts/skin.txt holds a NUL byte, which no skin's name has"
+rm -f "$XDG_CONFIG_HOME/noughts/skin.txt"
+
 # --- fatal font failures ------------------------------------------------------
 # No skin loads and there is no last-resort font for the failure screen: the
 # process ends before anything is drawn.

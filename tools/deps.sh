@@ -39,8 +39,8 @@ cross=(
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mipsel-linux-gnu qemu-user-static
   # The port (clang against Debian 11's libraries) and the OPK.
   clang lld patchelf binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf zip unzip squashfs-tools
-  # The emulated OpenDingux handheld.
-  qemu-system-mips cpio kmod
+  # The emulated OpenDingux and ARM handhelds.
+  qemu-system-mips qemu-system-arm cpio kmod
 )
 
 packages=("${run[@]}")

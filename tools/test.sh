@@ -155,6 +155,17 @@ step_firmware() { bash tests/port/firmware_test.sh; }
 # The OPK for the OpenDingux handhelds made and tested.
 step_opk() { bash tests/opk/opk_test.sh; }
 
+# The port on an emulated ARM handheld (qemu-system-aarch64, TCG): drawn
+# through KMS/DRM by the firmware's SDL2 (Debian 11's 2.0.14 and Debian 12's
+# 2.26), keys from a virtio keyboard, started by the launch script as a user
+# with no terminal.  Alone it catches what only a handheld's display path
+# shows: a black screen, a picture scaled wrong, a crash at quit.  The kernel
+# and roots are built once into build-device/ (about 1 min, cached); six
+# boots, two at a time, about 5 min on two cores.  After the firmware test,
+# whose port builds (build-port-*) it lays out again, and the native build,
+# whose skin tool draws the pictures it compares.
+step_device() { bash tests/device/device_test.sh; }
+
 # The OPK's program on an emulated OpenDingux stand-in (qemu-system-mipsel,
 # KMS/DRM's /dev/fb0 and an evdev keyboard), started as the launcher starts
 # it: another user than root, no terminal.  It alone catches a game that
@@ -202,6 +213,7 @@ else
         "armhf|sysroot_armhf|cpu"
         "mipsel|sysroot_mipsel|cpu"
         "port|sysroot_aarch64 sysroot_armhf sysroot_bullseye_aarch64 sysroot_bullseye_armhf|cpu"
+        "device|firmware build|cpu"
         "classic|build|cpu"
         "compat|classic|cpu"
         "firmware|port|cpu"

@@ -28,6 +28,14 @@ void handleevent(const SDL_Event &event, bool &quit);
 // nothing is left to do it blocks for the next event instead of spinning.
 void mainpass(bool &quit);
 
+// After a video mode is set: the screen as it stands is presented again a
+// few times over the next seconds (100 ms, then each gap twice the last, up
+// to 3.2 s) while the game waits for the pad.  On KMS/DRM a picture
+// presented while the display still takes the mode, or while the last one
+// is still being flipped, can be dropped, and an idle game draws nothing
+// more that would take its place.
+void repaintsoon();
+
 // Runs passes until Start or a quit event.
 void mainloop();
 

@@ -128,12 +128,40 @@ void handleevent(const SDL_Event &event, bool &quit)
     showplayers(true);
 }
 
+static Uint32 repaintgap;   // 0 when no presentation is due
+static Uint32 repaintat;
+
+void repaintsoon()
+{
+    repaintgap = 100;
+    repaintat = SDL_GetTicks() + repaintgap;
+}
+
+// waitpad, presenting the screen again when repaintsoon() set a time for it
+// meanwhile; the short sleeps between looks at the queue last only as long
+// as presentations are due.
+static int waitrepainting(SDL_Event *event)
+{
+    while (repaintgap) {
+        if (pollpad(event))
+            return 1;
+        if (Sint32(SDL_GetTicks() - repaintat) < 0) {
+            SDL_Delay(10);
+            continue;
+        }
+        SDL_Flip(screen);
+        repaintgap = repaintgap < 3200 ? repaintgap * 2 : 0;
+        repaintat = SDL_GetTicks() + repaintgap;
+    }
+    return waitpad(event);
+}
+
 void mainpass(bool &quit)
 {
     SDL_Event event;
     // With no computer to move the pass would find nothing to do until the
     // next event, so wait for it rather than spin.
-    if (!computertomove() && waitpad(&event))
+    if (!computertomove() && waitrepainting(&event))
         handleevent(event, quit);
     while (pollpad(&event))
         handleevent(event, quit);

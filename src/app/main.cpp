@@ -14,9 +14,13 @@
 #include <cstdlib>
 
 // Registered with atexit, so that every end after SDL started releases the
-// skin, shuts the libraries down and returns to the platform's menu.
+// skin, shuts the libraries down and returns to the platform's menu; once.
 static void Terminate()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     if (background)
         SDL_FreeSurface(background);
     if (sprites)
@@ -38,11 +42,19 @@ static void startsdl()
     atexit(Terminate);
     quitonhangup();
     SDL_ShowCursor(SDL_DISABLE);
-    screen = SDL_SetVideoMode(320, 240, 16, 0);
+    screen = SDL_SetVideoMode(320, 240, 16, videoflags());
     if (!screen) {
         printf("Couldn't set 320x240x16 video mode: %s\n", SDL_GetError());
         exit(2);
     }
+    // Exit handlers run last registered first, and the video driver's
+    // libraries (a GL driver behind SDL2's KMS/DRM) register theirs while
+    // the first picture is presented.  SDL must shut down before those run:
+    // SDL2 2.0.14 otherwise tears down a driver already gone and corrupts
+    // the heap.  So the new, black screen is presented once and Terminate
+    // registered again after that.
+    SDL_Flip(screen);
+    atexit(Terminate);
     choosepadmapping();
     if (SDL_NumJoysticks() > 0) {
         joy = SDL_JoystickOpen(0);
@@ -73,6 +85,7 @@ int main(int argc, char **argv)
     showplayers(false);
     if (SDL_Flip(screen) == -1)
         return 1;
+    repaintsoon();
 
     fillscores();
     mainloop();

@@ -56,6 +56,11 @@ int controllerpadbutton(int button);
 // game should never see.  Every other event is left as it is, and true.
 bool controllertopad(SDL_Event *event);
 
+// The flags for SDL_SetVideoMode on the runtime in use (SDL's video started):
+// SDL_FULLSCREEN where the picture goes straight to the display through
+// KMS/DRM, as on today's ARM handhelds; none where there is a window system.
+Uint32 videoflags();
+
 // Switches the window between fullscreen and windowed where the runtime can;
 // where it cannot, prints a line and changes nothing.
 void togglefullscreen();

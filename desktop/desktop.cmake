@@ -42,17 +42,22 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_L
 configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.in ${desktop_dir}/noughts @ONLY
   FILE_PERMISSIONS ${launcher_permissions})
 
+# Only the package needs the icon, so a player's build goes without
+# ImageMagick: then the icon is left out of the default build, and asking for
+# it says what to install.
 find_program(NOUGHTS_CONVERT convert)
-if(NOT NOUGHTS_CONVERT)
-  message(FATAL_ERROR "The desktop icon needs ImageMagick's convert: run `bash tools/deps.sh`, "
-    "or configure with -DNOUGHTS_DESKTOP=OFF to build without the desktop files")
+if(NOUGHTS_CONVERT)
+  add_custom_command(OUTPUT ${desktop_dir}/noughts.png
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/mkicon.sh ${PROJECT_SOURCE_DIR}/skins/default ${desktop_dir}/noughts.png
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/mkicon.sh ${PROJECT_SOURCE_DIR}/skins/default/config.txt
+      ${PROJECT_SOURCE_DIR}/skins/default/background.png ${PROJECT_SOURCE_DIR}/skins/default/pieces.png
+    COMMENT "Making the desktop icon from the default skin")
+  add_custom_target(noughts_icon ALL DEPENDS ${desktop_dir}/noughts.png)
+else()
+  add_custom_target(noughts_icon
+    COMMAND ${CMAKE_COMMAND} -E echo "The desktop icon needs ImageMagick's convert: apt-get install imagemagick, then configure again"
+    COMMAND false)
 endif()
-add_custom_command(OUTPUT ${desktop_dir}/noughts.png
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/mkicon.sh ${PROJECT_SOURCE_DIR}/skins/default ${desktop_dir}/noughts.png
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/mkicon.sh ${PROJECT_SOURCE_DIR}/skins/default/config.txt
-    ${PROJECT_SOURCE_DIR}/skins/default/background.png ${PROJECT_SOURCE_DIR}/skins/default/pieces.png
-  COMMENT "Making the desktop icon from the default skin")
-add_custom_target(noughts_icon ALL DEPENDS ${desktop_dir}/noughts.png)
 
 set(data share/games/noughts)
 install(TARGETS noughts DESTINATION lib/games/noughts COMPONENT deb EXCLUDE_FROM_ALL)

@@ -179,10 +179,12 @@ TEST_P(BoxesTest, EveryTagWholeAndBesideWhatItNames)
         // farther from it than from any other position's.
         int mine = distance(position, 2 * p[0], 2 * p[1]);
         EXPECT_LE(mine, 12) << letters[3 + k].c << " at " << position.x << "," << position.y;
-        for (int other = 0; other < 3; other++)
-            if (other != k)
+        for (int other = 0; other < 3; other++) {
+            if (other != k) {
                 EXPECT_LE(mine, distance(position, 2 * c.positions[other][0], 2 * c.positions[other][1]))
                     << letters[3 + k].c;
+            }
+        }
         // The tick itself, its corner pixel in the position's colour.
         EXPECT_TRUE(im.at(2 * p[0], 2 * p[1]) == POSITION) << letters[3 + k].c;
     }

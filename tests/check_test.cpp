@@ -426,8 +426,9 @@ TEST_F(CheckTest, BackgroundOfAnotherSizeSaysWhatShows)
             << r.out;
         for (const std::string &note : c.notes)
             EXPECT_NE(r.out.find("note: " + note), std::string::npos) << size << ": " << note << "\n" << r.out;
-        if (c.w <= 320 && c.h <= 240)
+        if (c.w <= 320 && c.h <= 240) {
             EXPECT_EQ(r.out.find("top-left"), std::string::npos) << r.out;
+        }
     }
 }
 

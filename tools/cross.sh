@@ -38,7 +38,11 @@ bash tools/sysroot.sh "$arch"
 
 build=build-$arch
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$triplet.cmake" >/dev/null
+# Without debug information (nothing reads it under qemu, and writing it
+# takes a sixth of the build), every warning an error as in the native
+# builds of tools/test.sh.
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$triplet.cmake" -DNOUGHTS_TESTS=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 [ "$test" = yes ] || exit 0
 

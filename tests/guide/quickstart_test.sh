@@ -30,16 +30,15 @@ grep -q -x './noughts mine' "$work/commands" || fail "no './noughts mine' among 
 [ "$(wc -l <"$work/commands")" -ge 3 ] || fail "too few commands in the quick start: $(cat "$work/commands")"
 
 # One script, as a reader types the lines into one shell; the game, which
-# runs until the player quits, is ended once it has loaded a skin.
+# runs until the player quits, is ended once it has loaded a skin (or by its
+# timeout, should it hang, long after any start would be over).
 {
     cat <<'HEAD'
 set -e
 play() {
-    ./noughts "$@" >"$PLAYOUT" 2>&1 &
-    local pid=$! i
-    for ((i = 0; i < 300; i++)); do
-        grep -q -x 'Well I tried loadskin' "$PLAYOUT" && break
-        kill -0 "$pid" 2>/dev/null || break
+    timeout -k 5 120 ./noughts "$@" >"$PLAYOUT" 2>&1 &
+    local pid=$!
+    while ! grep -q -x 'Well I tried loadskin' "$PLAYOUT" && kill -0 "$pid" 2>/dev/null; do
         sleep 0.1
     done
     kill -TERM "$pid" 2>/dev/null || true

@@ -11,22 +11,8 @@
 #   bash tests/opk/opk_test.sh
 #
 # KEEP_WORK=1 keeps the scratch folder.
-set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-opk.XXXXXX")
-FAILURES=0
-GAME=""
-
-cleanup() {
-    [ -n "$GAME" ] && kill -KILL "$GAME" 2>/dev/null
-    if [ -n "${KEEP_WORK:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
+source "$root/tests/support/preamble.sh" opk
 
 bash "$root/tools/deps.sh" squashfs-tools qemu-user-static binutils file
 
@@ -145,31 +131,22 @@ readelf -d "$bin" | grep -q "There is no dynamic section" || fail "program: has 
 before=$(cd "$dir" && find . -printf '%p %s %T@\n' | sort)
 mkdir -p "$WORK/home"
 out=$WORK/run.out
-(cd "$dir" && exec env -u SDL_AUDIODRIVER HOME="$WORK/home" SDL_VIDEODRIVER=dummy \
+# A hang ends in a failure, not a stuck run: the timeout passes SIGTERM on
+# to the game and ends it only long after any run would have.
+(cd "$dir" && exec timeout -k 5 120 env -u SDL_AUDIODRIVER HOME="$WORK/home" SDL_VIDEODRIVER=dummy \
     qemu-mipsel-static ./noughts >"$out" 2>&1) &
 GAME=$!
-for _ in $(seq 600); do
-    grep -q "Well I tried loadskin" "$out" && break
-    kill -0 "$GAME" 2>/dev/null || break
-    sleep 0.1
-done
-if ! grep -q "Well I tried loadskin" "$out"; then
+PIDS+=("$GAME")
+if ! waitwhile "$GAME" hasline "$out" "Well I tried loadskin"; then
     fail "run: the game never got past loading its skin"
 else
     grep -q "Counts matched" "$out" || fail "run: the default skin did not load"
     grep -q "Failed to Load skin\|couldn't load the default skin" "$out" && fail "run: a skin failed to load"
     kill -TERM "$GAME"
 fi
-status=timeout
-for _ in $(seq 600); do
-    if ! kill -0 "$GAME" 2>/dev/null; then
-        wait "$GAME"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-GAME=""
+wait "$GAME"
+status=$?
+PIDS=()
 [ "$status" = 0 ] || fail "run: ended with status $status after SIGTERM, not 0"
 [ "$(tail -n1 "$out")" = "Good bye world, VEP quitting!" ] || fail "run: did not end through its own shutdown"
 after=$(cd "$dir" && find . -printf '%p %s %T@\n' | sort)

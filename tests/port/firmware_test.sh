@@ -16,28 +16,9 @@
 #   bash tests/port/firmware_test.sh
 #
 # KEEP_WORK=1 keeps the scratch folder.
-set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bash "$root/tools/deps.sh" qemu-user-static xvfb xdotool x11-apps imagemagick python3 clang lld patchelf >/dev/null
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-firmware.XXXXXX")
-FAILURES=0
-PIDS=()
-
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do
-        pkill -KILL -P "$pid" 2>/dev/null
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    if [ -n "${KEEP_WORK:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
+bash "$root/tools/deps.sh" qemu-user-static xvfb xdotool x11-apps imagemagick python3 clang lld patchelf libx11-dev >/dev/null
+source "$root/tests/support/preamble.sh" firmware
 
 # The device's roms folder, with the port in its ports folder.
 roms=$WORK/roms
@@ -124,17 +105,8 @@ for entry in "${drops[@]}"; do
 done
 
 # --- the game on the stand-in firmware --------------------------------------------------
-# An X server of our own, as large as the largest handheld screen below; it
-# picks a free display number itself.
-Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &
-PIDS+=($!)
-for ((i = 0; i < 200; i++)); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-done
-[ -s "$WORK/display" ] || { cat "$WORK/xvfb.log" >&2; echo "FAIL: no X server" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$WORK/display")"
-export DISPLAY
+# An X server of our own, as large as the largest handheld screen below.
+startx 1280 720
 
 # What a developer's own SDL settings would change goes; the game's window
 # is drawn at its own size.
@@ -162,6 +134,16 @@ scorepixels() {
             'int($1 / 8) == r && int($2 / 4) == g && int($3 / 8) == b { n++ } END { print n + 0 }'
 }
 
+# scored: whether O's score block shows the score.
+scored() {
+    [ "$(scorepixels)" -gt 0 ]
+}
+
+# kept SKIN: whether the port's conf/ folder keeps SKIN as the choice.
+kept() {
+    [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = "$1" ]
+}
+
 # capture FILE SIZE: the game window as FILE.png and raw FILE.rgb, when it
 # has SIZE and something is drawn in it.
 capture() {
@@ -171,19 +153,21 @@ capture() {
         [ "$(tr -d '\0' <"$1.rgb" | head -c1 | wc -c)" -eq 1 ]
 }
 
-# fits SIZE: waits up to half a minute for the window, resized to SIZE, to
-# show the game's 320x240 picture ($WORK/picture) as a handheld's screen of
-# that size would; says why not in $WORK/fit-SIZE.
+# fitted SIZE: whether the window shows, at SIZE, the game's 320x240
+# picture ($WORK/picture) as a handheld's screen of that size would; says
+# why not in $WORK/fit-SIZE.
+fitted() {
+    capture "$WORK/screen-$1" "$1" &&
+        python3 "$root/tests/port/screenfit.py" "$WORK/picture.rgb" "$WORK/screen-$1.rgb" "${1%x*}" "${1#*x}" \
+            >"$WORK/fit-$1" 2>&1
+}
+
+# fits SIZE: resizes the window to SIZE and waits for it to show the
+# picture so, while the game runs.
 fits() {
-    local i
     # Whole on the X screen, where xwd can read all of it.
     xdotool windowmove "$win" 0 0 windowsize "$win" "${1%x*}" "${1#*x}"
-    for ((i = 0; i < 300; i++)); do
-        capture "$WORK/screen-$1" "$1" &&
-            python3 "$root/tests/port/screenfit.py" "$WORK/picture.rgb" "$WORK/screen-$1.rgb" "${1%x*}" "${1#*x}" \
-                >"$WORK/fit-$1" 2>&1 && return 0
-        sleep 0.1
-    done
+    waitwhile "$launch" fitted "$1" && return 0
     [ -s "$WORK/fit-$1" ] || echo "no picture of that size" >"$WORK/fit-$1"
     return 1
 }
@@ -192,11 +176,8 @@ fits() {
 # for by the window at that size; sdl12-compat scales the 320x240 picture
 # to fit.  Then back to 320x240 for the game.
 screens() {
-    local size i
-    for ((i = 0; i < 300; i++)); do
-        capture "$WORK/picture" 320x240 && break
-        sleep 0.1
-    done
+    local size
+    waitwhile "$launch" capture "$WORK/picture" 320x240
     for size in 480x320 640x480 720x720 1280x720; do
         fits "$size" || fail "$what, a $size screen: $(cat "$WORK/fit-$size")"
     done
@@ -219,12 +200,7 @@ for entry in "${devices[@]}"; do
     launch=$!
     PIDS+=("$launch")
     win=
-    for ((i = 0; i < 1200; i++)); do
-        win=$(xdotool search --name '^Noughts and Crosses$' 2>/dev/null | head -n1)
-        [ -n "$win" ] && grep -q -x "Well I tried loadskin" "$game/log.txt" 2>/dev/null && break
-        kill -0 "$launch" 2>/dev/null || break
-        sleep 0.1
-    done
+    waitwhile "$launch" hasline "$game/log.txt" "Well I tried loadskin" && win=$(xwindow "$launch")
     if [ -z "$win" ]; then
         fail "$what: no game window"
         cat "$WORK/$arch.out" >&2
@@ -247,14 +223,13 @@ for entry in "${devices[@]}"; do
     # One architecture is enough for the scaling, which is sdl12-compat's and SDL2's.
     [ "$arch" = aarch64 ] && screens
 
-    xdotool windowfocus --sync "$win" 2>/dev/null
+    xhelper focus "$win" "$launch" || fail "$what: the window did not take the keyboard"
     before=$(scorepixels)
     xdotool key --delay 100 "${moves[@]}" BackSpace
-    for ((i = 0; i < 600; i++)); do
-        grep -q -x "The 9 key was pressed!" "$game/log.txt" && break
-        sleep 0.1
-    done
-    sleep 0.5
+    # The score is drawn before the key after the win is reported, and may
+    # reach the window a little later.
+    waitwhile "$launch" hasline "$game/log.txt" "The 9 key was pressed!"
+    waitwhile "$launch" scored
     after=$(scorepixels)
     { [ "$before" -eq 0 ] && [ "$after" -gt 0 ]; } ||
         fail "$what: O's score did not appear after its winning row ($before, then $after pixels of the score colour)"
@@ -266,10 +241,7 @@ for entry in "${devices[@]}"; do
     # launch script binds keeps in the port's conf/ for the next start.
     # The choice is written after the new skin is drawn: wait for the file.
     xdotool key r
-    for ((i = 0; i < 600; i++)); do
-        [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = chalk ] && break
-        sleep 0.1
-    done
+    waitwhile "$launch" kept chalk
     grep -q -x "Trying to open font:skins/chalk/DejaVuSerifCondensed-Bold.ttf" "$game/log.txt" ||
         fail "$what: R did not load the chalk skin"
     [ "$(cat "$game/conf/noughts/skin.txt" 2>/dev/null)" = chalk ] ||
@@ -281,8 +253,7 @@ for entry in "${devices[@]}"; do
     [ "$status" -eq 0 ] || fail "$what: the launch script ended with status $status"
     # The log is written out once its tee has gone, after the script.
     logger=$(pgrep -f -x "tee $game/log.txt")
-    for ((i = 0; i < 100; i++)); do
-        [ -n "$logger" ] && kill -0 "$logger" 2>/dev/null || break
+    while [ -n "$logger" ] && alive "$logger"; do
         sleep 0.05
     done
     grep -q -F "uncaught target signal" "$WORK/$arch.out" && fail "$what: the game was ended by a signal"
@@ -290,8 +261,4 @@ for entry in "${devices[@]}"; do
         { fail "$what: the game did not end with its goodbye"; tail -n 5 "$game/log.txt" >&2; }
 done
 
-if [ "$FAILURES" -gt 0 ]; then
-    echo "$FAILURES check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -16,26 +16,9 @@
 #   bash tests/port/port_test.sh     (after tools/cross.sh, or it builds)
 #
 # KEEP_WORK=1 keeps the scratch folder.
-set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-port.XXXXXX")
+source "$root/tests/support/preamble.sh" port
 stub=$root/tests/port/stub-portmaster
-FAILURES=0
-RUNNING=()
-
-cleanup() {
-    local pid
-    for pid in "${RUNNING[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
-    done
-    if [ -n "${KEEP_WORK:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
 
 bash "$root/tools/deps.sh" unzip imagemagick procps python3 file shellcheck
 port=$WORK/port
@@ -256,17 +239,6 @@ unpack() {
     ln -s "$stub" "$1/share/PortMaster"
 }
 
-# waitfor FILE TEXT PID: waits up to a minute for a line TEXT in FILE while PID runs.
-waitfor() {
-    local i
-    for ((i = 0; i < 1200; i++)); do
-        grep -q -x -F -- "$2" "$1" 2>/dev/null && return 0
-        kill -0 "$3" 2>/dev/null || break
-        sleep 0.05
-    done
-    grep -q -x -F -- "$2" "$1" 2>/dev/null
-}
-
 # gone PID: waits up to five seconds for PID to end (or be a zombie).
 gone() {
     local i
@@ -302,8 +274,8 @@ for entry in "${layouts[@]}"; do
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         exec timeout -k 5 120 "$script" >"$device/stdout" 2>"$device/stderr") &
     launcher=$!
-    RUNNING+=("$launcher")
-    if ! waitfor "$dir/log.txt" "Well I tried loadskin" "$launcher"; then
+    PIDS+=("$launcher")
+    if ! waitwhile "$launcher" hasline "$dir/log.txt" "Well I tried loadskin"; then
         fail "$what: the game never got past loading its skin"
         cat "$dir/log.txt" "$device/stderr" >&2 2>/dev/null
         wait "$launcher"
@@ -410,8 +382,4 @@ done
 [ "$(ls "$WORK/full")" = something ] || fail "port.sh wrote into a folder that was not empty"
 [ ! -e "$WORK/new" ] || fail "port.sh made its folder despite a wrong option"
 
-if [ "$FAILURES" -gt 0 ]; then
-    echo "$FAILURES check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

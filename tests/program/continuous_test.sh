@@ -2,14 +2,13 @@
 # Continuous play between two searching computers in a real window, set up
 # and run from the keyboard as a person does it: the first game is a draw,
 # so the typed-out message screen follows and holds the game until Start;
-# Start brings the next game; L lets that game finish and stops there.  On
-# the message screen a closed window or SIGTERM ends the game as Start and
-# then a quit would.
+# Start brings the next game; L lets that game finish and stops there.
+# (messagequit_test.sh ends the game on that screen in the other ways.)
 source "$(dirname "$0")/lib.sh"
 
-# Two games with their real pauses and the typed message: well over the
-# usual run time.
-RUN_TIMEOUT=120
+# Two games with their real pauses and the typed message: a minute, where
+# most runs take seconds.
+RUN_TIMEOUT=240
 startx
 
 dir=$(gamedir continuous)
@@ -85,56 +84,8 @@ bandtops() {
     rowcounts "$1" 0 320 | awk '$1 > 0 && !inside { printf "%d ", NR - 1 } { inside = $1 > 0 }'
 }
 
-# typed NAME: whether the screen is the message screen with its last line
-# fully typed: white text on black, the last line reaching the right half.
-typed() {
-    local n
-    n=$(convert "$1.png" -depth 8 rgb:- | od -An -tu1 -v -w3 |
-        awk '!($1 == 0 && $2 == 0 && $3 == 0) && !($1 >= 240 && $2 >= 240 && $3 >= 240) { n++ } END { print n + 0 }')
-    [ "$n" -eq 0 ] && [ "$(bright "$1" 0 0 160 30)" -gt 0 ] && [ "$(bright "$1" 170 60 150 120)" -gt 0 ]
-}
-
-# messageshot NAME: waits for the message to be typed out to its end: the
-# screen unchanged for a second and a half (typing changes it ten times a
-# second) and showing the whole message.
-messageshot() {
-    local i last= now since=0
-    for ((i = 0; i < 8 * (WAIT_SECS + 30); i++)); do
-        running || return 1
-        shot "$1" || return 1
-        now=$(md5sum <"$1.rgb")
-        if [ "$now" != "$last" ]; then
-            last=$now
-            since=$(date +%s%N)
-        elif (($(date +%s%N) - since >= 1500000000)) && typed "$1"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# --- setting up: both sides the searching computer ---------------------------------
-# tomessage OUT: starts the game, sets up continuous play between the two
-# searching computers from the keyboard and starts it with L; the first game
-# is under way when it returns.
-tomessage() {
-    out=$1
-    start "$NOUGHTS_BIN" "$dir" "$out"
-    waitline "$out" "Well I tried loadskin" || { fail "the game did not start"; show "$out"; }
-    findwindow || { fail "no game window"; show "$out"; finish; }
-    # Up twice: human, random, searching; Right selects the other side.  The
-    # first side stays the one to move first (Right again).  Backspace is
-    # reported once the keys before it have been dealt with.
-    keys Up Up Right Up Up Right BackSpace
-    waitcount "$out" "The 9 key was pressed!" 1 || fail "setup keys not dealt with"
-    # The Backspace after L waits in the queue behind the first move and its pause.
-    keys l BackSpace
-    waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace after L not reported"
-}
-
 # --- L: the first game --------------------------------------------------------------
-tomessage "$WORK/continuous.out"
+tomessage "$dir" "$WORK/continuous.out"
 if boardshot "$WORK/first"; then
     ((SHOWN < 9)) || fail "first game: the board is full before the pauses are over (see first.png)"
 else
@@ -211,7 +162,7 @@ expect_no_line "after Start" "$out" "User pressed Start, exiting"
 # --- L: this game plays to its end, then setup mode without a message -------------------
 keys l
 what="L during the second game"
-for ((i = 0; i < 4 * (WAIT_SECS + 15); i++)); do
+while :; do
     running || break
     shot "$WORK/last"
     shows "$WORK/last" 9 && break
@@ -233,19 +184,5 @@ expect_status "Start" 0 "$STATUS" "$out"
 expect_count "Start" "$out" "User pressed Start, exiting" 1
 expect_order "Start" "$out" "User pressed Start, exiting" "Good bye world, VEP quitting!"
 expect_goodbye_last "Start" "$out"
-
-# --- a quit on the message screen ends the game ---------------------------------
-# The window closed, or SIGTERM from a session or a port's launcher (sent to
-# the game itself: its timeout, asked, would end it a few seconds later).
-for how in close TERM; do
-    what="$how on the message screen"
-    tomessage "$WORK/quit-$how.out"
-    messageshot "$WORK/quit-$how" || { fail "$what: no message screen"; show "$out"; finish; }
-    if [ "$how" = close ]; then wmclose "$WIN"; else signalgame TERM; fi
-    finished "$GAME"
-    expect_status "$what" 0 "$STATUS" "$out"
-    expect_no_line "$what" "$out" "User pressed Start, exiting"
-    expect_goodbye_last "$what" "$out"
-done
 
 finish

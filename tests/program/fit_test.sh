@@ -10,34 +10,9 @@ launcher="$build/noughts-run"
 [ -x "$launcher" ] || { echo "FAIL: no launcher $launcher (configure with NOUGHTS_DESKTOP=ON)" >&2; exit 1; }
 command -v xdpyinfo >/dev/null || { echo "FAIL: xdpyinfo is missing (bash tools/deps.sh installs x11-utils)" >&2; exit 1; }
 
-# The run command's layout: the launcher beside dist/, the game in it.
-run=$(gamedir run)
-mkdir -p "$run/dist"
-mv "$run/quib.ttf" "$run/skins" "$run/dist/"
-cp "$launcher" "$run/noughts-run"
-cp "$NOUGHTS_BIN" "$run/dist/noughts"
-if ldd "$NOUGHTS_BIN" | grep -q libasan; then
-    # SDL 2's own allocations under sdl12-compat, as in window_test.sh.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-fi
+run=$(rundir "$launcher")
+desktopleaks
 unset SDL12COMPAT_WINDOW_SCALING NOUGHTS_SCALE NOUGHTS_SDL NOUGHTS_EXPECT_SDL LD_LIBRARY_PATH
-
-# size: the game window's width x height.
-size() {
-    local WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
-    echo "${WIDTH:-?}x${HEIGHT:-?}"
-}
-
-# waitsize SIZE: waits until the window has SIZE.
-waitsize() {
-    local i
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        [ "$(size)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    [ "$(size)" = "$1" ]
-}
 
 # scaling: the scale the launcher handed the game.
 scaling() {

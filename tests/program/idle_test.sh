@@ -15,7 +15,6 @@ if [ -n "${NOUGHTS_EMULATED:-}" ]; then
     exit 77
 fi
 
-RUN_TIMEOUT=60
 dir=$(gamedir idle)
 out="$WORK/idle.out"
 startx

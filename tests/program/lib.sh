@@ -2,13 +2,6 @@
 # runs of the real binary, an X server with keys and screenshots, checks.
 # Sourced by every tests/program/*_test.sh; needs bash.
 
-set -u
-# PROGRAM_TRACE=1 traces every command with its time, to find a slow step.
-if [ -n "${PROGRAM_TRACE:-}" ]; then
-    PS4='+ $EPOCHREALTIME '
-    set -x
-fi
-
 for var in NOUGHTS_BIN NOUGHTS_FAKEMENU_BIN NOUGHTS_SOURCE_DIR NOUGHTS_FAKEMENU_LOG; do
     if [ -z "${!var:-}" ]; then
         echo "FAIL: $var is not set (run these scripts through ctest)" >&2
@@ -30,60 +23,23 @@ done
 export SDL_AUDIODRIVER=dummy
 export SDL12COMPAT_WINDOW_SCALING=1 SDL12COMPAT_SCALE_METHOD=nearest SDL12COMPAT_USE_GAME_CONTROLLERS=0
 
-# A run that hangs is a failure, never a stuck CI.
-RUN_TIMEOUT=${RUN_TIMEOUT:-30}
-WAIT_SECS=${WAIT_SECS:-15}
+# A run that hangs is a failure, never a stuck CI: a game is ended after
+# RUN_TIMEOUT seconds, a guard far beyond what any run takes, which is all
+# that bounds the waits below (they wait for events, not for a time).
+RUN_TIMEOUT=${RUN_TIMEOUT:-120}
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-program.XXXXXX")
+source "$(dirname "${BASH_SOURCE[0]}")/../support/preamble.sh" program
 # The game keeps the skin chosen last in the settings folder, and the
 # desktop finds skins of the user's own: neither the developer's nor a
 # test's may reach the other.
 export XDG_CONFIG_HOME="$WORK/xdg-config" XDG_DATA_HOME="$WORK/xdg-data" XDG_CACHE_HOME="$WORK/xdg-cache"
-FAILURES=0
-PIDS=()
 GAME=
-
-# Ends what is still running: a game (the child of its timeout) at once,
-# since a failure screen would sit out a polite request, then the rest.
-cleanup() {
-    local pid child
-    for pid in "${PIDS[@]}"; do
-        for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
-            kill -KILL "$child" 2>/dev/null
-        done
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${PIDS[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    if [ -n "${KEEP_WORK:-}" ]; then
-        echo "kept $WORK" >&2
-    else
-        rm -rf "$WORK"
-    fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    FAILURES=$((FAILURES + 1))
-}
 
 # Prints a captured output file under a failure message.
 show() {
     echo "----- $1 (lines other than skin-file echoes) -----" >&2
     grep -v -E "^(Just read in:|'=' is at position:|Value of the config is:)" "$1" | tail -n 40 >&2
     echo "-----" >&2
-}
-
-# Ends the script: non-zero when any check failed.
-finish() {
-    if [ "$FAILURES" -gt 0 ]; then
-        echo "$FAILURES check(s) failed" >&2
-        exit 1
-    fi
-    echo "all checks passed"
-    exit 0
 }
 
 # gamedir NAME: a fresh directory laid out as the handheld holds the game,
@@ -94,6 +50,29 @@ gamedir() {
     cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$dir/"
     cp -r "$NOUGHTS_SOURCE_DIR/skins" "$dir/"
     echo "$dir"
+}
+
+# rundir LAUNCHER: a fresh folder in the run command's layout, the launcher
+# beside dist/ and the game in it; prints its path.
+rundir() {
+    local run
+    run=$(gamedir run)
+    mkdir -p "$run/dist"
+    mv "$run/quib.ttf" "$run/skins" "$run/dist/"
+    cp "$1" "$run/noughts-run"
+    cp "$NOUGHTS_BIN" "$run/dist/noughts"
+    echo "$run"
+}
+
+# desktopleaks: in the sanitized build, SDL 2's window system under
+# sdl12-compat (the desktop launcher's runtime) leaves allocations of its own
+# (D-Bus, X) whose stacks cannot be unwound, so no suppression can name them;
+# leak reports are turned off for the tests that run it.  The game's own
+# leaks are checked by every other test, on the same code.
+desktopleaks() {
+    if ldd "$NOUGHTS_BIN" | grep -q libasan; then
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    fi
 }
 
 # start BIN DIR OUT [ARG...]: starts the game in DIR in the background with
@@ -133,10 +112,15 @@ signalgame() {
     [ -n "$pid" ] && kill "-$1" "$pid"
 }
 
-# running: whether the last game started is still running (bash reaps its
-# children as they end, so an ended one is gone for kill).
+# running: whether the last game started is still running.
 running() {
-    [ -n "$GAME" ] && kill -0 "$GAME" 2>/dev/null
+    alive "$GAME"
+}
+
+# waitgame COMMAND...: runs COMMAND until it succeeds; fails once the last
+# game started has ended with COMMAND still failing.
+waitgame() {
+    waitwhile "$GAME" "$@"
 }
 
 # waitline OUT LINE: waits until OUT holds LINE as a whole line; gives up
@@ -147,16 +131,10 @@ waitline() {
 
 # waitcount OUT LINE N: waits until LINE occurs at least N times in OUT.
 waitcount() {
-    local out=$1 line=$2 n=$3 i
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        if [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ]; then
-            expect_runtime
-            return 0
-        fi
-        running || break
-        sleep 0.05
-    done
-    [ "$(grep -c -x -F -- "$line" "$out" 2>/dev/null)" -ge "$n" ]
+    waitgame linecount "$@" && expect_runtime
+}
+linecount() {
+    [ "$(grep -c -x -F -- "$2" "$1" 2>/dev/null)" -ge "$3" ]
 }
 
 # --- checks ---------------------------------------------------------------------
@@ -216,51 +194,42 @@ expect_block() {
 
 # --- X ----------------------------------------------------------------------------
 
-# startx [WIDTH HEIGHT]: a private X server with a 24-bit screen bigger than
-# the game's window, 640x480 unless given; exports DISPLAY.  The server picks
-# a free display number itself and writes it down once it is ready
-# (-displayfd), taking the number's lock as it does: two runs of the suite at
-# once can never meet on one server, as they could when a number was chosen
-# here and probed before the server took it.
-startx() {
-    local n= i xpid log="$WORK/xvfb.log" numberfile="$WORK/xvfb.display" width=${1:-640} height=${2:-480}
-    : >"$numberfile"
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$numberfile" >"$log" 2>&1 &
-    xpid=$!
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        # The number is written with its line feed when the server is ready.
-        if [ "$(tail -c1 "$numberfile" | od -An -c | tr -d ' ')" = '\n' ]; then
-            n=$(tr -dc 0-9 <"$numberfile")
-            break
-        fi
-        kill -0 "$xpid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if [ -z "$n" ]; then
-        kill "$xpid" 2>/dev/null
-        wait "$xpid" 2>/dev/null
-        echo "FAIL: no X server could be started" >&2
-        cat "$log" >&2
-        exit 1
-    fi
-    PIDS+=("$xpid")
-    export DISPLAY=":$n"
+# findwindow: waits for the game's window and focuses it, so that the
+# keyboard reaches it as a person's typing does; sets WIN.  Gives up only
+# when the game has ended without showing one.
+findwindow() {
+    WIN=$(xwindow "$GAME") && [ -n "$WIN" ] || return 1
+    expect_runtime
+    xhelper focus "$WIN" "$GAME"
 }
 
-# findwindow: waits for the game's window and focuses it, so that the
-# keyboard reaches it as a person's typing does; sets WIN.
-findwindow() {
-    local i
-    WIN=
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        WIN=$(xdotool search --name '^Noughts and Crosses$' 2>/dev/null | head -n1)
-        [ -n "$WIN" ] && break
-        running || return 1
-        sleep 0.05
-    done
-    [ -n "$WIN" ] || return 1
-    expect_runtime
-    timeout 10 xdotool windowfocus --sync "$WIN"
+# size: the game window's width x height.
+size() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+    echo "${WIDTH:-?}x${HEIGHT:-?}"
+}
+
+# waitsize SIZE: waits until the window has SIZE (or the game has ended).
+waitsize() {
+    waitgame sized "$1"
+}
+sized() {
+    [ "$(size)" = "$1" ]
+}
+
+# startwm: openbox as the window manager, once it has taken the screen (a
+# window mapped while the manager is still starting may never be managed).
+startwm() {
+    local wm
+    command -v openbox >/dev/null || { echo "FAIL: openbox is missing (bash tools/deps.sh --test installs it)" >&2; exit 1; }
+    openbox >"$WORK/openbox.log" 2>&1 &
+    wm=$!
+    PIDS+=("$wm")
+    waitwhile "$wm" wmready || { echo "FAIL: openbox did not start" >&2; cat "$WORK/openbox.log" >&2; exit 1; }
+}
+wmready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # expect_runtime: the game runs on the SDL 1.2 runtime that NOUGHTS_EXPECT_SDL
@@ -292,36 +261,10 @@ keys() {
     xdotool key --delay 20 "$@"
 }
 
-# wmclose: asks the window to close as a window manager's close button does
-# (WM_DELETE_WINDOW); the X server here runs no window manager.
+# wmclose WIN: asks the window to close as a window manager's close button
+# does (WM_DELETE_WINDOW); the X server here runs no window manager.
 wmclose() {
-    if [ ! -x "$WORK/wmclose" ]; then
-        cc -x c -o "$WORK/wmclose" - -lX11 <<'EOF' || { fail "cannot build the close helper"; return 1; }
-#include <X11/Xlib.h>
-#include <stdlib.h>
-#include <string.h>
-int main(int argc, char **argv)
-{
-    Display *d = XOpenDisplay(NULL);
-    if (argc != 2 || !d)
-        return 1;
-    Window w = strtoul(argv[1], NULL, 0);
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XSync(d, False);
-    XCloseDisplay(d);
-    return 0;
-}
-EOF
-    fi
-    "$WORK/wmclose" "$1"
+    xhelper close "$1"
 }
 
 # shot NAME: a screenshot of the game's window as NAME.png, and as raw RGB
@@ -397,4 +340,55 @@ readskin() {
         ((y + SH > bottom)) && bottom=$((y + SH))
     done
     BW=$((right - BX)) BH=$((bottom - BY))
+}
+
+# --- the message screen after a drawn game ------------------------------------------
+# The searching computer against itself, the first side to move, always
+# plays to a draw, and the message screen follows.
+
+# typed NAME: whether the screen is the message screen with its last line
+# fully typed: white text on black, the last line reaching the right half.
+typed() {
+    local n
+    n=$(convert "$1.png" -depth 8 rgb:- | od -An -tu1 -v -w3 |
+        awk '!($1 == 0 && $2 == 0 && $3 == 0) && !($1 >= 240 && $2 >= 240 && $3 >= 240) { n++ } END { print n + 0 }')
+    [ "$n" -eq 0 ] && [ "$(bright "$1" 0 0 160 30)" -gt 0 ] && [ "$(bright "$1" 170 60 150 120)" -gt 0 ]
+}
+
+# messageshot NAME: waits for the message to be typed out to its end: the
+# screen unchanged for a second and a half (typing changes it ten times a
+# second) and showing the whole message.
+messageshot() {
+    local i last= now since=0
+    while :; do
+        running || return 1
+        shot "$1" || return 1
+        now=$(md5sum <"$1.rgb")
+        if [ "$now" != "$last" ]; then
+            last=$now
+            since=$(date +%s%N)
+        elif (($(date +%s%N) - since >= 1500000000)) && typed "$1"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# tomessage DIR OUT: starts the game in DIR, sets up continuous play
+# between the two searching computers from the keyboard and starts it with
+# L; the first game is under way when it returns, and sets OUT.
+tomessage() {
+    out=$2
+    start "$NOUGHTS_BIN" "$1" "$out"
+    waitline "$out" "Well I tried loadskin" || { fail "the game did not start"; show "$out"; }
+    findwindow || { fail "no game window"; show "$out"; finish; }
+    # Up twice: human, random, searching; Right selects the other side.  The
+    # first side stays the one to move first (Right again).  Backspace is
+    # reported once the keys before it have been dealt with.
+    keys Up Up Right Up Up Right BackSpace
+    waitcount "$out" "The 9 key was pressed!" 1 || fail "setup keys not dealt with"
+    # The Backspace after L waits in the queue behind the first move and its pause.
+    keys l BackSpace
+    waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace after L not reported"
 }

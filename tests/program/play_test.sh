@@ -60,10 +60,32 @@ expectboard() {
 expect_board() {
     local what=$1 name=$2 diff
     shift 2
+    diff=$(boarddiff "$name" "$@")
+    [ "$diff" = 0 ] || fail "$what: board differs from the skin's pieces in $diff pixels (see $name-board.png, $name-expected.png, $name-diff.png)"
+}
+
+# boarddiff NAME CELLS [CURSOR [ROW]]: how many pixels of the screenshot's
+# board differ from the board expected.
+boarddiff() {
+    local name=$1
+    shift
     expectboard "$name-expected" "$@"
     convert "$name.png" -crop "${BW}x${BH}+${BX}+${BY}" +repage "$name-board.png"
-    diff=$(compare -metric AE -fuzz 4% "$name-expected.png" "$name-board.png" "$name-diff.png" 2>&1)
-    [ "$diff" = 0 ] || fail "$what: board differs from the skin's pieces in $diff pixels (see $name-board.png, $name-expected.png, $name-diff.png)"
+    compare -metric AE -fuzz 4% "$name-expected.png" "$name-board.png" "$name-diff.png" 2>&1
+}
+
+# boardshot NAME CELLS [CURSOR [ROW]]: a screenshot as NAME, taken again
+# until its board shows CELLS: the game reports a key once it has drawn
+# what the keys before it did, but its last picture may still be on its way
+# to the window.  Gives up when the game ends; the checks then look at the
+# last screenshot.
+boardshot() {
+    waitgame showsboard "$@"
+}
+showsboard() {
+    local name=$1
+    shift
+    shot "$name" && [ "$(boarddiff "$name" "$@")" = 0 ]
 }
 
 # figure NAME BLOCK POS: a digest of one score figure, from its position to
@@ -130,8 +152,7 @@ grep -q "Width: 320$" <<<"$geometry" && grep -q "Height: 240$" <<<"$geometry" ||
 # screen is up.
 keys BackSpace
 waitcount "$out" "The 9 key was pressed!" 1 || fail "Backspace (button 9) not reported"
-sleep 0.3
-shot "$WORK/open"
+boardshot "$WORK/open" "---------"
 expect_board "opening screen" "$WORK/open" "---------"
 for b in OBLOCK XBLOCK DBLOCK; do
     eval "blk=(\"\${$b[@]}\")"
@@ -152,8 +173,7 @@ got=$(sed -n 's/^Going to://p' "$out" | tr '\n' ' ')
 [ "$got" = "${GOING[*]} " ] || fail "win game: cursor went to '$got', wanted '${GOING[*]} '"
 expect_order "win game" "$out" "From Sqr:4" "Moving:0" "Going to:1" "-------------------"
 expect_no_line "win game" "$out" "Somehow managed to pick a used square!"
-sleep 0.3
-shot "$WORK/win"
+boardshot "$WORK/win" "OOOXX----" -1 0
 expect_board "win game" "$WORK/win" "OOOXX----" -1 0
 expect_figures "win game" "$WORK/win" 1 0 0
 
@@ -168,9 +188,8 @@ waitcount "$out" "The 9 key was pressed!" 3 || fail "third Backspace not reporte
 got=$(sed -n 's/^Going to://p' "$out" | tail -n "$first" | tr '\n' ' ')
 [ "$got" = "${GOING[*]} " ] || fail "draw game: cursor went to '$got', wanted '${GOING[*]} '"
 expect_no_line "draw game" "$out" "Somehow managed to pick a used square!"
-sleep 0.3
-shot "$WORK/draw"
 # No line is drawn, and the last square keeps its highlight.
+boardshot "$WORK/draw" "OXOOXXXOO" 8
 expect_board "draw game" "$WORK/draw" "OXOOXXXOO" 8
 expect_figures "draw game" "$WORK/draw" 1 0 1
 

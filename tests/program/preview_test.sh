@@ -418,7 +418,7 @@ exec 7<>"$WORK/held.fifo"
 runner=$!
 PIDS+=("$runner")
 what="OUTDIR swapped for a link while the preview runs"
-read -r -N 1 -t "$WAIT_SECS" -u 7 _ || fail "$what: the preview wrote nothing on stderr"
+read -r -N 1 -t "$RUN_TIMEOUT" -u 7 _ || fail "$what: the preview wrote nothing on stderr"
 mv "$dir/swapped" "$dir/swapped.away"
 ln -s target "$dir/swapped"
 # The rest is read through a reader of its own; the test's end of the pipe,
@@ -530,7 +530,7 @@ for sig in INT TERM; do
     (cd "$dir" && exec timeout -k 5 "$RUN_TIMEOUT" "$NOUGHTS_SKIN_BIN" preview stuck stuckpics >/dev/null 2>"$WORK/stderr.fifo") &
     runner=$!
     PIDS+=("$runner")
-    read -r -N 1 -t "$WAIT_SECS" -u 7 _ || fail "$what: the preview wrote nothing on stderr"
+    read -r -N 1 -t "$RUN_TIMEOUT" -u 7 _ || fail "$what: the preview wrote nothing on stderr"
     tool=$(pgrep -P "$runner" | head -n1)
     kill "-$sig" "$tool"
     finished "$runner"

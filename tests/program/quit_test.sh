@@ -43,10 +43,10 @@ fi
 cases=(
     "SIGTERM|kill -TERM \$pid"
     "SIGHUP|kill -HUP \$pid"
-    "closing the window|\$WORK/wmclose \$WIN"
+    "closing the window|\$WORK/xhelper close \$WIN"
 )
 # The window closer is built once, here, not while the clock runs.
-wmclose "" 2>/dev/null
+xhelper >/dev/null 2>&1
 n=0
 for c in "${cases[@]}"; do
     IFS='|' read -r what how <<<"$c"

@@ -30,6 +30,11 @@ differences() {
     paste -d' ' <(rgb565 "$1") <(rgb565 "$2") | awk '$1 != $4 || $2 != $5 || $3 != $6 { n++ } END { print n + 0 }'
 }
 
+# matches NAME PNG: whether a new screenshot NAME matches the picture in 16 bits.
+matches() {
+    shot "$1" && [ "$(differences "$1.png" "$2")" = 0 ]
+}
+
 # Screens reached from the opening screen by keys, each the picture of the
 # same name: the keys are a person's, by the shortest ways round the
 # wrapping board, not the preview's own presses.
@@ -70,13 +75,14 @@ for skindir in "$NOUGHTS_SOURCE_DIR"/skins/*/; do
         # shellcheck disable=SC2086  # the keys are split on purpose
         keys $keylist BackSpace
         waitline "$out" "The 9 key was pressed!" || { fail "$what: Backspace not reported"; show "$out"; }
-        sleep 0.3
-        shot "$WORK/$skin-$runtime-$picture"
+        # The last picture drawn may still be on its way to the window: the
+        # screenshot is taken again until it matches, or the game has ended.
+        got="$WORK/$skin-$runtime-$picture.png" want="$pictures/$picture.png"
+        waitgame matches "$WORK/$skin-$runtime-$picture" "$want"
         keys Return
         finished "$GAME"
         expect_status "$what" 0 "$STATUS" "$out"
 
-        got="$WORK/$skin-$runtime-$picture.png" want="$pictures/$picture.png"
         n=$(differences "$got" "$want")
         [ "$n" = 0 ] || fail "$what: the window differs from the preview in $n pixels of 16 bits (see $got, $want)"
         if [ "$runtime" = classic ]; then

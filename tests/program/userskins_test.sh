@@ -52,33 +52,22 @@ grep -q -F "$userskins/mine: no problems" "$WORK/check-mine.out" ||
 rm -rf "$elsewhere/pictures"
 
 # --- the game through the launcher ----------------------------------------------------
-if ldd "$NOUGHTS_BIN" | grep -q libasan; then
-    # SDL 2's own allocations under sdl12-compat, as in the window test.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-fi
+desktopleaks
 unset NOUGHTS_EXPECT_SDL
 export NOUGHTS_SCALE=1
-command -v openbox >/dev/null || { echo "FAIL: openbox is missing (bash tools/deps.sh installs it)" >&2; exit 1; }
 # SDL 2's window takes the keyboard only under a window manager.
 startx
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=("$!")
-for ((i = 0; i < WAIT_SECS * 20; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+startwm
 
 # shows WHAT COLOUR: the window, once drawn, is mostly COLOUR.
 shows() {
-    local i n=0
-    for ((i = 0; i < WAIT_SECS * 4; i++)); do
-        shot "$WORK/shot"
-        n=$(count "$WORK/shot" 0 0 320 240 "$2")
-        [ "$n" -gt 20000 ] && return 0
-        sleep 0.25
-    done
-    fail "$1: the window shows $n pixels of $2 (see $WORK/shot.png)"
+    waitgame mostly "$2" && return 0
+    fail "$1: the window shows $(count "$WORK/shot" 0 0 320 240 "$2") pixels of $2 (see $WORK/shot.png)"
     cp "$WORK/shot.png" "$WORK/$(tr ' ' _ <<<"$1").png"
+}
+
+mostly() {
+    shot "$WORK/shot" && [ "$(count "$WORK/shot" 0 0 320 240 "$1")" -gt 20000 ]
 }
 
 # run OUT [ARG]: starts the installed launcher from elsewhere; sets WIN.

@@ -7,59 +7,21 @@ source "$(dirname "$0")/lib.sh"
 build=$(dirname "$NOUGHTS_BIN")
 launcher="$build/noughts-run"
 [ -x "$launcher" ] || { echo "FAIL: no launcher $launcher (configure with NOUGHTS_DESKTOP=ON)" >&2; exit 1; }
-command -v openbox >/dev/null || { echo "FAIL: openbox is missing (bash tools/deps.sh installs it)" >&2; exit 1; }
 
 # A screen with room for the largest window and for a fullscreen that looks
 # nothing like it, and a window manager, without which a fullscreen request
 # goes unanswered.
 startx 1920 1080
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=("$!")
-# A window mapped while the manager is still starting may never be managed.
-for ((i = 0; i < WAIT_SECS * 20; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "FAIL: openbox did not start" >&2; cat "$WORK/openbox.log" >&2; exit 1; }
+startwm
 
-# The run command's layout: the launcher beside dist/, the game in it.
-run=$(gamedir run)
-mkdir -p "$run/dist"
-mv "$run/quib.ttf" "$run/skins" "$run/dist/"
-cp "$launcher" "$run/noughts-run"
-cp "$NOUGHTS_BIN" "$run/dist/noughts"
-
-# In the sanitized build, SDL 2's window system under sdl12-compat leaves
-# allocations of its own (D-Bus, X) whose stacks cannot be unwound, so no
-# suppression can name them; the game's own leaks are checked by every other
-# test, on the same code.
-if ldd "$NOUGHTS_BIN" | grep -q libasan; then
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-fi
+run=$(rundir "$launcher")
+desktopleaks
 
 unset SDL12COMPAT_WINDOW_SCALING SDL12COMPAT_SCALE_METHOD SDL12COMPAT_USE_GAME_CONTROLLERS NOUGHTS_SCALE NOUGHTS_SDL
 # The launcher chooses the runtime itself, whichever pass of the suite this
 # is, from a library path of its own; each case below checks the one it
 # should have chosen.
 unset NOUGHTS_EXPECT_SDL LD_LIBRARY_PATH
-
-# size: the game window's width x height.
-size() {
-    local WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
-    echo "${WIDTH:-?}x${HEIGHT:-?}"
-}
-
-# waitsize SIZE: waits until the window has SIZE.
-waitsize() {
-    local i
-    for ((i = 0; i < WAIT_SECS * 20; i++)); do
-        [ "$(size)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    [ "$(size)" = "$1" ]
-}
 
 # blocky NAME N: whether every N by N block of the screenshot is one colour,
 # as a picture scaled by N with nearest-neighbour is.
@@ -73,6 +35,11 @@ blocky() {
 # colours NAME: how many colours the screenshot holds.
 colours() {
     identify -format '%k' "$1.png"
+}
+
+# drawn NAME: whether a screenshot shows the game's opening screen drawn.
+drawn() {
+    shot "$1" && [ "$(colours "$1")" -gt 8 ]
 }
 
 # launch OUT [VAR=VALUE...]: starts the run command's launcher with the
@@ -120,11 +87,7 @@ for c in "${cases[@]}"; do
     [ "$on" = "$runtime" ] || fail "$what: the game runs on $on SDL, wanted $runtime"
     waitsize "$want" || fail "$what: window is $(size), wanted $want"
     # The first flip may not have reached the window yet.
-    for ((i = 0; i < WAIT_SECS * 4; i++)); do
-        shot "$WORK/window$n"
-        [ "$(colours "$WORK/window$n")" -gt 8 ] && break
-        sleep 0.25
-    done
+    waitgame drawn "$WORK/window$n"
     if [ "$factor" = 0 ]; then
         blocky "$WORK/window$n" 2 && fail "$what: linear scaling shows no blur (is the check blind?)"
     else

@@ -257,7 +257,10 @@ for entry in "${devices[@]}"; do
         sleep 0.05
     done
     grep -q -F "uncaught target signal" "$WORK/$arch.out" && fail "$what: the game was ended by a signal"
-    tail -n 1 "$game/log.txt" | grep -q -x "Good bye world, VEP quitting!" ||
+    # pm_finish ends the key mapper, and bash may note that job's end after
+    # the game's last line, as it would on a device.
+    grep -v -E '^.*: line [0-9]+: +[0-9]+ (Killed|Terminated) +\$GPTOKEYB ' "$game/log.txt" | tail -n 1 |
+        grep -q -x "Good bye world, VEP quitting!" ||
         { fail "$what: the game did not end with its goodbye"; tail -n 5 "$game/log.txt" >&2; }
 done
 

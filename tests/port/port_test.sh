@@ -301,7 +301,10 @@ for entry in "${layouts[@]}"; do
     # The log is written out once its tee has gone, after the script.
     logger=$(pgrep -f -x "tee $dir/log.txt")
     [ -z "$logger" ] || gone "$logger" || fail "$what: the log was never closed"
-    tail -n1 "$dir/log.txt" | grep -q -x -F "Good bye world, VEP quitting!" ||
+    # pm_finish ends the key mapper, and bash may note that job's end after
+    # the game's last line, as it would on a device.
+    grep -v -E '^.*: line [0-9]+: +[0-9]+ (Killed|Terminated) +\$GPTOKEYB ' "$dir/log.txt" | tail -n1 |
+        grep -q -x -F "Good bye world, VEP quitting!" ||
         { fail "$what: the log does not end with the game's goodbye"; tail -n5 "$dir/log.txt" >&2; }
     # What reached the log reached the screen too.
     cmp -s "$dir/log.txt" "$device/stdout" || fail "$what: the screen did not get what the log got"

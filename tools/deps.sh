@@ -38,7 +38,7 @@ cross=(
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mipsel-linux-gnu qemu-user-static
   # The port (clang against Debian 11's libraries) and the OPK.
-  clang lld patchelf binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf zip unzip squashfs-tools
+  clang lld patchelf binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf zip unzip squashfs-tools shellcheck
   # The emulated OpenDingux and ARM handhelds.
   qemu-system-mips qemu-system-arm cpio kmod
   # The skin maker, which draws the shipped skins' art.

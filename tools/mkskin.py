@@ -92,9 +92,9 @@ class Skin:
         sys.exit("mkskin.py: no last-resort font (quib.ttf, or DejaVuSans.ttf: Debian's fonts-dejavu-core)")
 
 
-def load(spec):
-    """The description named spec: a name in tools/skindesc/ or a file."""
-    path = spec if spec.endswith(".py") else os.path.join(DESCRIPTIONS, spec + ".py")
+def load(skin):
+    """The description named skin: a name in tools/skindesc/ or a file."""
+    path = skin if skin.endswith(".py") else os.path.join(DESCRIPTIONS, skin + ".py")
     if not os.path.isfile(path):
         known = ", ".join(sorted(n[:-3] for n in os.listdir(DESCRIPTIONS) if n.endswith(".py")))
         print("mkskin.py: no skin description %s (known: %s)" % (path, known), file=sys.stderr)
@@ -130,7 +130,7 @@ def make(desc, out, fmt):
 
 
 def main(argv):
-    out, fmt, specs = None, "png", []
+    out, fmt, skins = None, "png", []
     args = iter(argv)
     for arg in args:
         if arg in ("-h", "--help"):
@@ -154,7 +154,7 @@ def main(argv):
             print("mkskin.py: unknown option %s\n%s" % (arg, USAGE), file=sys.stderr)
             return 2
         else:
-            specs.append(arg)
+            skins.append(arg)
     if out is None:
         if not in_repository():
             print("mkskin.py: not in the game's repository: say where with --out DIR\n" + USAGE,
@@ -164,10 +164,10 @@ def main(argv):
         os.makedirs(os.path.join(ROOT, "fonts"), exist_ok=True)
         for name, sources in REPOSITORY_COPIES:
             copy_first(os.path.join(ROOT, name), sources, " (Debian: fonts-dejavu-core)")
-    if not specs:
-        specs = sorted(n[:-3] for n in os.listdir(DESCRIPTIONS) if n.endswith(".py"))
-    for spec in specs:
-        make(load(spec), out, fmt)
+    if not skins:
+        skins = sorted(n[:-3] for n in os.listdir(DESCRIPTIONS) if n.endswith(".py"))
+    for skin in skins:
+        make(load(skin), out, fmt)
     return 0
 
 

@@ -139,8 +139,8 @@ def presses():
 
 
 class Case:
-    def __init__(self, spec, portdir, pictures, out):
-        self.release, size = spec.split(":")
+    def __init__(self, name, portdir, pictures, out):
+        self.release, size = name.split(":")
         self.width, self.height = (int(v) for v in size.split("x"))
         self.name = "%s-%s" % (self.release, size)
         self.work = os.path.join(out, self.name)
@@ -237,8 +237,8 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     portdir, pictures, out = sys.argv[1:]
-    specs = os.environ.get("DEVICE_CASES", "").split() or CASES
-    cases = [Case(s, portdir, pictures, out) for s in specs]
+    names = os.environ.get("DEVICE_CASES", "").split() or CASES
+    cases = [Case(s, portdir, pictures, out) for s in names]
     # Two handhelds at a time, one emulated processor each: the two cores
     # of a CI machine.
     pending = list(cases)

@@ -15,17 +15,14 @@
 
 namespace {
 
-#ifdef NOUGHTS_SANITIZED
+#if defined(NOUGHTS_SANITIZED) || defined(NOUGHTS_EMULATED)
 // The sanitizers run every check many times slower, and hold freed memory
-// back on purpose, so there the run is shorter and LeakSanitizer, not the
-// resident size, tells of leaks.
+// back on purpose; an instruction-set emulator runs each game some ten times
+// slower.  There the run is shorter, to show continuous play going on in
+// that build: the same code's resident size is measured in the native
+// passes, and LeakSanitizer tells of leaks.
 const int gamesperpair = 100;
 const bool measurememory = false;
-#elif defined(NOUGHTS_EMULATED)
-// Under an instruction-set emulator each game costs some twenty times as
-// much; a quarter of the games still wins well over a thousand.
-const int gamesperpair = 625;
-const bool measurememory = true;
 #else
 const int gamesperpair = 2500;
 const bool measurememory = true;

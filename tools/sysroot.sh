@@ -58,12 +58,14 @@ if [ -z "$release" ]; then
     # caca's terminal libraries too, which no other -dev package here brings.
     [ "$1" = mipsel ] && build_packages+=(libfreetype-dev libncurses-dev)
     compat_package=libsdl1.2-compat
+    second=compat
     top=$PWD/build-sysroot/$1
 else
     # The game's build libraries and the C++ library to link with; what a
     # firmware has, kept apart.
     build_packages=(libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libpng-dev libstdc++-10-dev libgcc-10-dev)
     firmware_packages=(libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libfreetype6 libpng16-16 zlib1g)
+    second=firmware
     top=$PWD/build-sysroot/$release-$1
 fi
 apt=$top/apt
@@ -112,12 +114,21 @@ if [ -z "$(find "$apt/lists" -maxdepth 1 -name '*Packages*' -mtime -1 2>/dev/nul
     apt-get -qq update
 fi
 
+# Resolving reads the whole package list (some 9 s of processor time), and
+# the port, cross and OPK scripts each ask for their sysroots every time they
+# run: when neither the lists nor the packages asked for have changed since
+# the sysroot was made, it is still what resolving would make.
+asked="${build_packages[*]} / ${firmware_packages[*]:-} ${compat_package:-}"
+if [ -f "$top/stamp" ] && [ "$(cat "$top/asked" 2>/dev/null)" = "$asked" ] &&
+    [ -z "$(find "$apt/lists" -maxdepth 1 -name '*Packages*' -newer "$top/stamp" | head -n1)" ] &&
+    [ -d "$top/root" ] && [ -d "$top/$second" ]; then
+    exit 0
+fi
+
 build_set=$(resolve "${build_packages[@]}")
 if [ -z "$release" ]; then
-    second=compat
     second_set=$(resolve "$compat_package" | grep "^$compat_package=")
 else
-    second=firmware
     second_set=$(resolve "${firmware_packages[@]}")
 fi
 if [ -z "$build_set" ] || [ -z "$second_set" ]; then
@@ -130,10 +141,13 @@ stamp=$wanted
 # The firmware's own list too: all of its packages may be among the build's.
 [ -z "$release" ] || stamp=$(printf '%s\n== firmware\n%s\n' "$wanted" "$second_set")
 if [ -f "$top/stamp" ] && [ "$(cat "$top/stamp")" = "$stamp" ] && [ -d "$top/root" ] && [ -d "$top/$second" ]; then
+    echo "$asked" >"$top/asked"
+    touch "$top/stamp"
     exit 0
 fi
 
 echo "== downloading $(echo "$wanted" | wc -l) $debarch packages${release:+ of $release}"
+# shellcheck disable=SC2086  # one package a word
 (cd "$apt/debs" && apt-get -qq download $wanted)
 
 # unpack DIR NAME=VERSION...: unpacks the packages' files into DIR.
@@ -168,4 +182,5 @@ for deb in "$apt/debs"/*.deb; do
     dpkg-deb -c "$deb" | awk -v p="$pkg" '{ sub(/^\./, "", $6); print p, $6 }'
 done >"$top/contents"
 echo "$stamp" >"$top/stamp"
+echo "$asked" >"$top/asked"
 echo "== sysroot ready: $top/root"

@@ -6,6 +6,14 @@
 # output folders it refuses, and SIGINT and SIGTERM.
 source "$(dirname "$0")/lib.sh"
 
+# The skin tool is a desktop tool that no handheld build ships, and what it
+# draws is the game's own drawing, which the unit tests check under the
+# emulator too; its command line and files are checked natively.
+if [ -n "${NOUGHTS_EMULATED:-}" ]; then
+    echo "the skin tool is a desktop tool, its preview tested natively; skipped"
+    exit 77
+fi
+
 if [ -z "${NOUGHTS_SKIN_BIN:-}" ]; then
     echo "FAIL: NOUGHTS_SKIN_BIN is not set (run these scripts through ctest)" >&2
     exit 2
@@ -437,12 +445,8 @@ grep -q -F "noughts-skin: error: cannot write the pictures to swapped: it is a s
 # --- a full disk -----------------------------------------------------------------------
 # A disk that fills up, as a small library standing in front of write()
 # makes it: the system's reason is named, and the pictures are written all
-# or none, the ones of an earlier run left as they were.  The stand-in is a
-# library of this machine, and so only for a tool that runs natively.
-if [[ "$NOUGHTS_SKIN_BIN" == *.qemu ]]; then
-    echo "the full-disk stand-in cannot reach a tool run by an emulator; skipped"
-else
-    cc -shared -fPIC -o "$WORK/nospace.so" -x c - -ldl <<'CODE' || fail "cannot build the full-disk stand-in"
+# or none, the ones of an earlier run left as they were.
+cc -shared -fPIC -o "$WORK/nospace.so" -x c - -ldl <<'CODE' || fail "cannot build the full-disk stand-in"
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -472,28 +476,27 @@ ssize_t write(int fd, const void *buf, size_t n)
     return real(fd, buf, n);
 }
 CODE
-    preview "$dir" tiny full
-    expect_status "a first preview into full" 0 "$STATUS" "$ERR"
-    # Names, sizes and times of the pictures, and what they hold (not the
-    # folder's own time, which a temporary file made and removed changes).
-    before=$(cd "$dir/full" && ls -lA --time-style=+%s%N && md5sum ./*.png)
-    # Room for nothing, and room for every picture but the last byte.
-    for bytes in 0 $(($(cat "$dir"/full/*.png | wc -c) - 1)); do
-        what="a full disk with $bytes bytes left"
-        # stderr through a pipe: a file would be on the full disk too.
-        # A sanitized tool wants its runtime loaded first; the stand-in
-        # only passes write() on to it.
-        (cd "$dir" && NOSPACE_BYTES=$bytes LD_PRELOAD="$WORK/nospace.so" \
-            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-            exec "$NOUGHTS_SKIN_BIN" preview tiny full 2>&1 >/dev/null) | cat >"$WORK/full.err"
-        expect_status "$what" 1 "${PIPESTATUS[0]}" "$WORK/full.err"
-        grep -q -E "^noughts-skin: error: cannot write full/[a-z0-9-]+\.png: No space left on device$" "$WORK/full.err" ||
-            { fail "$what: the cause is not named"; show "$WORK/full.err"; }
-        expect_line "$what" "$WORK/full.err" "note: no picture was written"
-        [ "$(cd "$dir/full" && ls -lA --time-style=+%s%N && md5sum ./*.png)" = "$before" ] ||
-            fail "$what: the pictures of the earlier run changed, or temporary files were left"
-    done
-fi
+preview "$dir" tiny full
+expect_status "a first preview into full" 0 "$STATUS" "$ERR"
+# Names, sizes and times of the pictures, and what they hold (not the
+# folder's own time, which a temporary file made and removed changes).
+before=$(cd "$dir/full" && ls -lA --time-style=+%s%N && md5sum ./*.png)
+# Room for nothing, and room for every picture but the last byte.
+for bytes in 0 $(($(cat "$dir"/full/*.png | wc -c) - 1)); do
+    what="a full disk with $bytes bytes left"
+    # stderr through a pipe: a file would be on the full disk too.
+    # A sanitized tool wants its runtime loaded first; the stand-in
+    # only passes write() on to it.
+    (cd "$dir" && NOSPACE_BYTES=$bytes LD_PRELOAD="$WORK/nospace.so" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        exec "$NOUGHTS_SKIN_BIN" preview tiny full 2>&1 >/dev/null) | cat >"$WORK/full.err"
+    expect_status "$what" 1 "${PIPESTATUS[0]}" "$WORK/full.err"
+    grep -q -E "^noughts-skin: error: cannot write full/[a-z0-9-]+\.png: No space left on device$" "$WORK/full.err" ||
+        { fail "$what: the cause is not named"; show "$WORK/full.err"; }
+    expect_line "$what" "$WORK/full.err" "note: no picture was written"
+    [ "$(cd "$dir/full" && ls -lA --time-style=+%s%N && md5sum ./*.png)" = "$before" ] ||
+        fail "$what: the pictures of the earlier run changed, or temporary files were left"
+done
 
 # --- image formats ---------------------------------------------------------------------
 # Images are read by their content, whatever their names say: BMP, JPEG,

@@ -30,7 +30,8 @@
 # machine's own sources use; the machine's apt sources are left as they are.
 #
 # A stamp holding the package list and the resolved versions makes a second
-# run with the same packages return at once.
+# run with the same packages return at once, without resolving again while
+# the package lists are the ones it was made from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -151,17 +151,20 @@ echo "== downloading $(echo "$wanted" | wc -l) $debarch packages${release:+ of $
 # shellcheck disable=SC2086  # one package a word
 (cd "$apt/debs" && apt-get -qq download $wanted)
 
-# unpack DIR NAME=VERSION...: unpacks the packages' files into DIR.
+# unpack DIR NAME=VERSION...: unpacks the packages' files into DIR, and
+# notes which package each file came from, for the licences of what a port
+# ships, from the same pass (reading every package twice took as long again).
 unpack() {
     local dir=$1 pv
     shift
     for pv in "$@"; do
-        dpkg -x "$apt/debs/${pv%%=*}_${pv#*=}_$debarch.deb" "$dir" 2>/dev/null ||
-            dpkg -x "$apt/debs/${pv%%=*}_"*"_$debarch.deb" "$dir" 2>/dev/null ||
-            dpkg -x "$apt/debs/${pv%%=*}_"*"_all.deb" "$dir"
+        { dpkg-deb -X "$apt/debs/${pv%%=*}_${pv#*=}_$debarch.deb" "$dir" 2>/dev/null ||
+            dpkg-deb -X "$apt/debs/${pv%%=*}_"*"_$debarch.deb" "$dir" 2>/dev/null ||
+            dpkg-deb -X "$apt/debs/${pv%%=*}_"*"_all.deb" "$dir"; } |
+            awk -v p="${pv%%=*}" '{ sub(/^\./, ""); print p, $0 }' >>"$top/contents.new"
     done
 }
-rm -rf "$top/root" "${top:?}/$second"
+rm -rf "$top/root" "${top:?}/$second" "$top/contents.new"
 mkdir -p "$top/root" "$top/$second"
 # shellcheck disable=SC2086  # one package a word
 unpack "$top/root" $build_set
@@ -177,11 +180,9 @@ for dir in "$top/root" "$top/$second"; do
     done
 done
 
-# Which package each file came from, for the licences of what a port ships.
-for deb in "$apt/debs"/*.deb; do
-    pkg=$(dpkg-deb -f "$deb" Package)
-    dpkg-deb -c "$deb" | awk -v p="$pkg" '{ sub(/^\./, "", $6); print p, $6 }'
-done >"$top/contents"
+# A package of both sets is listed once.
+awk '!seen[$0]++' "$top/contents.new" >"$top/contents"
+rm "$top/contents.new"
 echo "$stamp" >"$top/stamp"
 echo "$asked" >"$top/asked"
 echo "== sysroot ready: $top/root"

@@ -750,15 +750,22 @@ TEST_F(CheckTest, VerdictAgreesWithTheLoaderOverTheCorpus)
     inputs.push_back({"ignored lines", "q=x\nA=bg.bmp\n; c=x\n" + joined(good, "\n")});
 
     // Seeded edits of the tiny skin, the kinds of slip a hand-written file
-    // has: the same every run.
+    // has: the same every run.  Under an emulator, where each check starts
+    // the tool anew at many times the cost, the first thirty: the native
+    // and sanitized builds take all of them.
+#ifdef NOUGHTS_EMULATED
+    const int edits = 30;
+#else
+    const int edits = 120;
+#endif
     unsigned seed = 2024;
     auto next = [&](size_t n) {
         seed = seed * 1103515245u + 12345u;
         return size_t(seed >> 16) % n;
     };
-    for (int i = 0; i < 120; i++) {
+    for (int i = 0; i < edits; i++) {
         std::vector<std::string> lines = good;
-        for (int edits = 1 + int(next(3)); edits > 0; edits--) {
+        for (int slips = 1 + int(next(3)); slips > 0; slips--) {
             size_t at = next(lines.size());
             std::string &line = lines[at];
             switch (next(8)) {

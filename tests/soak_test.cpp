@@ -21,11 +21,22 @@ namespace {
 // slower.  There the run is shorter, to show continuous play going on in
 // that build: the same code's resident size is measured in the native
 // passes, and LeakSanitizer tells of leaks.
-const int gamesperpair = 100;
 const bool measurememory = false;
+int gamesperpair()
+{
+    return 100;
+}
 #else
-const int gamesperpair = 2500;
 const bool measurememory = true;
+// On sdl12-compat (SDL 1.2 over SDL 2, which reports 1.2.50 or later) each
+// game costs nearly twice as much, in SDL 2's drawing.  The game's own memory
+// is measured over ten thousand games on classic SDL 1.2; a quarter of them
+// on sdl12-compat still shows a leak of a kilobyte a game, and wins well over
+// a thousand.
+int gamesperpair()
+{
+    return SDL_Linked_Version()->patch >= 50 ? 625 : 2500;
+}
 #endif
 
 // The message screen types with a pause after each character and then waits
@@ -93,9 +104,9 @@ TEST(Soak, TenThousandGamesOfContinuousPlayKeepMemoryFlat)
             if (p == 0) {
                 lowest = std::min(lowest, playgames(100));
                 afterfirsthundred = residentkb();
-                lowest = std::min(lowest, playgames(gamesperpair - 100));
+                lowest = std::min(lowest, playgames(gamesperpair() - 100));
             } else {
-                lowest = std::min(lowest, playgames(gamesperpair));
+                lowest = std::min(lowest, playgames(gamesperpair()));
             }
             aionly = false;
             while (happening)

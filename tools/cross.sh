@@ -46,4 +46,11 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$triplet.cm
 cmake --build "$build" -j"$jobs"
 [ "$test" = yes ] || exit 0
 
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# The whole-program tests run the game in an X window, as a desktop runs it.
+# The game's MIPS players are the OpenDingux handhelds, which have none: they
+# run the OPK's static program on their framebuffer, and
+# tests/opendingux/handheld_test.sh runs that whole on an emulated handheld.
+# So on mipsel the suite is the unit tests.
+skip=()
+[ "$arch" != mipsel ] || skip=(-E '^program\.')
+ctest --test-dir "$build" --output-on-failure -j"$jobs" "${skip[@]}"

@@ -160,8 +160,8 @@ step_opk() { bash tests/opk/opk_test.sh; }
 # 2.26), keys from a virtio keyboard, started by the launch script as a user
 # with no terminal.  Alone it catches what only a handheld's display path
 # shows: a black screen, a picture scaled wrong, a crash at quit.  The kernel
-# and roots are built once into build-device/ (about 1 min, cached); six
-# boots, two at a time, about 5 min on two cores.  After the firmware test,
+# and roots are built once into build-device/ (about 1 min, cached); five
+# boots, two at a time, about 4 min on two cores.  After the firmware test,
 # whose port builds (build-port-*) it lays out again, and the native build,
 # whose skin tool draws the pictures it compares.
 step_device() { bash tests/device/device_test.sh; }
@@ -203,8 +203,11 @@ if [ "$quick" = yes ]; then
         "classic|build|cpu"
     )
 else
-    # Longest first: when a slot comes free, the first step here that can
-    # start takes it.
+    # Longest first, counting what waits on a step: when a slot comes free,
+    # the first step here that can start takes it.  The port's chain (port,
+    # firmware, device) comes before the cross suites, so that its emulated
+    # handhelds, one processor each, run beside other steps rather than
+    # alone at the end.
     plan=(
         "deps||none"
         "sysroot_aarch64||none"
@@ -214,14 +217,14 @@ else
         "sysroot_bullseye_armhf||none"
         "build||cpu"
         "sanitize||cpu"
+        "port|sysroot_aarch64 sysroot_armhf sysroot_bullseye_aarch64 sysroot_bullseye_armhf|cpu"
+        "firmware|port|cpu"
+        "device|firmware build|cpu"
         "aarch64|sysroot_aarch64|cpu"
         "armhf|sysroot_armhf|cpu"
         "mipsel|sysroot_mipsel|cpu"
-        "port|sysroot_aarch64 sysroot_armhf sysroot_bullseye_aarch64 sysroot_bullseye_armhf|cpu"
-        "device|firmware build|cpu"
         "classic|build|cpu"
         "compat|classic|cpu"
-        "firmware|port|cpu"
         "opk|sysroot_mipsel|cpu"
         "handheld|opk build|cpu"
         "quickstart|build|cpu"

@@ -23,9 +23,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import handheld  # noqa: E402
 
 ROOT = handheld.ROOT
-# release:screen.  Every screen size on the newer SDL2; on the oldest
-# firmware's SDL2 one whole and one fractional scale.
-CASES = ["bookworm:480x320", "bookworm:640x480", "bookworm:720x720", "bookworm:1280x720",
+# release:screen.  On each SDL2 a whole scale and a fractional one: on the
+# newer 1280x720 (3x) and both fractional sizes, on the oldest firmware's
+# 640x480 (2x) and 720x720.  Left out for time, and run with DEVICE_CASES:
+# the newer SDL2's 640x480, whose whole scale the two others show, and the
+# oldest's 480x320 and 1280x720.
+CASES = ["bookworm:480x320", "bookworm:720x720", "bookworm:1280x720",
          "bullseye:640x480", "bullseye:720x720"]
 BOOT_SECS = 240     # from power on to the game's skin loaded
 SHOW_SECS = 120     # from a key to the picture it leads to

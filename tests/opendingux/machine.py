@@ -27,6 +27,8 @@ import time
 BOOT_LIMIT = 240     # seconds for the boot and the game's start, under TCG on a busy machine
 SCREEN_LIMIT = 60    # seconds for a picture to reach the screen
 END_LIMIT = 60       # seconds for the game to end after Start
+KEY_LIMIT = 60       # seconds for the game to take a key
+MOVES = ("left", "right", "up", "down")
 
 
 class Console:
@@ -51,10 +53,11 @@ class Console:
             self.lines.append(None)  # the emulator ended
             self.changed.notify_all()
 
-    def wait(self, pattern, limit):
-        """The first match of pattern in a line, or None at the limit or the end."""
+    def wait(self, pattern, limit, start=0):
+        """The first match of pattern in a line from index start on, or None
+        at the limit or the end."""
         deadline = time.monotonic() + limit
-        seen = 0
+        seen = start
         with self.changed:
             while True:
                 for line in self.lines[seen:]:
@@ -182,6 +185,30 @@ def main():
     def press(key):
         qmp.command("send-key", keys=[{"type": "qcode", "data": key}])
 
+    def play(keys):
+        """Presses the keys in groups that each end with a move, and waits
+        for the game to report each move ("Going to:N"): the game takes its
+        keys in order, so the keys before the move have been taken too.
+        The emulated PS/2 keyboard holds 16 bytes, and drops what a guest
+        slowed by a busy host has not yet read; a handheld's buttons come
+        one at a time."""
+        group = []
+        for key in keys:
+            group.append(key)
+            if key not in MOVES:
+                continue
+            with console.changed:
+                here = len(console.lines)
+            for each in group:
+                press(each)
+            if not console.wait(r"^game: Going to:\d+$", KEY_LIMIT, here):
+                failures.append(f"the game did not take the keys {' '.join(group)}")
+                return False
+            group = []
+        for each in group:
+            press(each)
+        return True
+
     try:
         qmp = Qmp(qmppath, 30)
         launched = console.wait(r"^machine: uid (\d+), terminal (\d+)", BOOT_LIMIT)
@@ -190,9 +217,7 @@ def main():
                             + (launched.group(0) if launched else "the machine never said"))
         elif not console.wait(r"^game: Well I tried loadskin", BOOT_LIMIT):
             failures.append("the game never got past loading its skin")
-        elif screenshows(opening, "the opening screen"):
-            for key in keys:
-                press(key)
+        elif screenshows(opening, "the opening screen") and play(keys):
             if screenshows(won, "the game won"):
                 press("ret")
                 ended = console.wait(r"^machine: game status (\d+)", END_LIMIT)

@@ -22,22 +22,21 @@ namespace {
 // that build: the same code's resident size is measured in the native
 // passes, and LeakSanitizer tells of leaks.
 const bool measurememory = false;
-int gamesperpair()
-{
-    return 100;
-}
 #else
 const bool measurememory = true;
-// On sdl12-compat (SDL 1.2 over SDL 2, which reports 1.2.50 or later) each
-// game costs nearly twice as much, in SDL 2's drawing.  The game's own memory
-// is measured over ten thousand games on classic SDL 1.2; a quarter of them
-// on sdl12-compat still shows a leak of a kilobyte a game, and wins well over
-// a thousand.
+#endif
+
 int gamesperpair()
 {
+    if (!measurememory)
+        return 100;
+    // On sdl12-compat (SDL 1.2 over SDL 2, which reports 1.2.50 or later)
+    // each game costs nearly twice as much, in SDL 2's drawing.  The game's
+    // own memory is measured over ten thousand games on classic SDL 1.2; a
+    // quarter of them on sdl12-compat still shows a leak of a kilobyte a
+    // game, and wins well over a thousand.
     return SDL_Linked_Version()->patch >= 50 ? 625 : 2500;
 }
-#endif
 
 // The message screen types with a pause after each character and then waits
 // for Start; answering every pause with a Start press lets it go on at once.

@@ -92,11 +92,16 @@ class Skin:
         sys.exit("mkskin.py: no last-resort font (quib.ttf, or DejaVuSans.ttf: Debian's fonts-dejavu-core)")
 
 
+def descriptions():
+    """The names of the skin descriptions in tools/skindesc/, sorted."""
+    return sorted(n[:-3] for n in os.listdir(DESCRIPTIONS) if n.endswith(".py"))
+
+
 def load(skin):
     """The description named skin: a name in tools/skindesc/ or a file."""
     path = skin if skin.endswith(".py") else os.path.join(DESCRIPTIONS, skin + ".py")
     if not os.path.isfile(path):
-        known = ", ".join(sorted(n[:-3] for n in os.listdir(DESCRIPTIONS) if n.endswith(".py")))
+        known = ", ".join(descriptions())
         print("mkskin.py: no skin description %s (known: %s)" % (path, known), file=sys.stderr)
         sys.exit(2)
     sys.path.insert(0, TOOLS)
@@ -165,7 +170,7 @@ def main(argv):
         for name, sources in REPOSITORY_COPIES:
             copy_first(os.path.join(ROOT, name), sources, " (Debian: fonts-dejavu-core)")
     if not skins:
-        skins = sorted(n[:-3] for n in os.listdir(DESCRIPTIONS) if n.endswith(".py"))
+        skins = descriptions()
     for skin in skins:
         make(load(skin), out, fmt)
     return 0

@@ -241,7 +241,7 @@ def main():
         sys.exit(__doc__)
     portdir, pictures, out = sys.argv[1:]
     names = os.environ.get("DEVICE_CASES", "").split() or CASES
-    cases = [Case(s, portdir, pictures, out) for s in names]
+    cases = [Case(name, portdir, pictures, out) for name in names]
     # Two handhelds at a time, one emulated processor each: the two cores
     # of a CI machine.
     pending = list(cases)

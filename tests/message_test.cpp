@@ -116,6 +116,7 @@ std::condition_variable rescuecalled;
 bool rescuecancelled = false;
 std::atomic<bool> rescued{false};
 std::thread *rescuer = nullptr;
+std::atomic<bool> startsent{false};  // set by pressstartlater's thread
 
 void startrescue()
 {
@@ -153,6 +154,12 @@ protected:
     {
         startvideo();
         scratchdir();
+        pauses.clear();
+        typedbeforepause.clear();
+        expected = nullptr;
+        rescuecancelled = false;
+        rescued = false;
+        startsent = false;
         delayhook = recordpause;
         onlastpause = startrescue;
     }
@@ -296,7 +303,6 @@ TEST_F(MessageTest, StartFromAnyJoystickCounts)
     EXPECT_TRUE(queueempty());
 }
 
-std::atomic<bool> startsent{false};
 std::thread *presser = nullptr;
 
 // Presses Start a while after the message is typed, so that the screen has

@@ -125,6 +125,7 @@ protected:
     {
         startvideo();
         scratchdir();
+        pauses.clear();
         tinyskin("tiny");
         ASSERT_TRUE(loadskin("tiny"));
         fillcangoto();

@@ -8,11 +8,13 @@
 
 #include <SDL_ttf.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -48,11 +50,19 @@ void startvideo()
 {
     if (screen)
         return;
+    // SDL turns SIGINT and SIGTERM into quit events; a test program stuck in
+    // a test must still end on them, as any program does, rather than queue
+    // a quit that nothing reads.
+    struct sigaction interrupt, terminate;
+    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGTERM, nullptr, &terminate);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_NOPARACHUTE) < 0)
         throw std::runtime_error(SDL_GetError());
     screen = SDL_SetVideoMode(320, 240, 16, 0);
     if (!screen)
         throw std::runtime_error(SDL_GetError());
+    sigaction(SIGINT, &interrupt, nullptr);
+    sigaction(SIGTERM, &terminate, nullptr);
     if (!TTF_WasInit() && TTF_Init() == -1)
         throw std::runtime_error("TTF_Init failed");
 }
@@ -71,12 +81,38 @@ static void copyfile(const std::string &from, const std::string &to)
     out << in.rdbuf();
 }
 
+// Each with the process that made it: a death test's child made by fork
+// holds its parent's list too, and must leave those alone.
+struct Scratch {
+    std::string dir;
+    pid_t maker;
+};
+static std::vector<Scratch> scratchdirs;
+
+// A death test's child ends without the end of its test: its own folders go
+// as it exits.
+static void removeownscratchdirs()
+{
+    std::vector<Scratch> own;
+    for (const Scratch &s : scratchdirs)
+        if (s.maker == getpid())
+            own.push_back(s);
+    scratchdirs = own;
+    removescratchdirs(false);
+}
+
 std::string scratchdir()
 {
-    char tmpl[] = "/tmp/noughts-test-XXXXXX";
-    if (!mkdtemp(tmpl))
-        throw std::runtime_error("mkdtemp failed");
-    std::string dir = tmpl;
+    const char *tmpdir = getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/noughts-test-XXXXXX";
+    std::vector<char> tmpl(pattern.begin(), pattern.end());
+    tmpl.push_back('\0');
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed in " + pattern);
+    std::string dir = tmpl.data();
+    static const bool removedatexit = atexit(removeownscratchdirs) == 0;
+    (void)removedatexit;
+    scratchdirs.push_back({dir, getpid()});
     if (chdir(dir.c_str()) != 0)
         throw std::runtime_error("chdir failed");
     copyfile(std::string(NOUGHTS_SOURCE_DIR) + "/quib.ttf", "quib.ttf");
@@ -85,6 +121,27 @@ std::string scratchdir()
     // test's choice the developer's settings.
     setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     return dir;
+}
+
+void removescratchdirs(bool keep)
+{
+    for (const Scratch &s : scratchdirs) {
+        const std::string &dir = s.dir;
+        if (keep) {
+            printf("kept %s\n", dir.c_str());
+            continue;
+        }
+        std::error_code ignored;
+        // A test may have taken the write bit off a folder of its own.
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+            if (it->is_directory(ignored) && !it->is_symlink(ignored))
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(dir, ignored);
+    }
+    scratchdirs.clear();
 }
 
 void writefile(const std::string &path, const std::string &text)

@@ -11,11 +11,15 @@
 // screen and starts the font library.  Safe to call more than once.
 void startvideo();
 
-// A fresh scratch directory (removed by nobody; each test runs in its own
-// process and the directories are small) made the working directory, with
-// quib.ttf copied in and an empty skins/ folder, and XDG_CONFIG_HOME
-// pointed at its config/ (not made).  Returns its path.
+// A fresh scratch directory in $TMPDIR (or /tmp) made the working
+// directory, with quib.ttf copied in and an empty skins/ folder, and
+// XDG_CONFIG_HOME pointed at its config/ (not made).  Returns its path.
+// Removed once the test is over, or kept when it failed.
 std::string scratchdir();
+
+// Removes every scratch directory made so far, or with keep prints where
+// each is and leaves it (support/fresh.cpp, after each test).
+void removescratchdirs(bool keep);
 
 // Writes a w by h BMP image of one colour at path (relative to the working
 // directory); the loader reads BMP as well as PNG.  Needs startvideo().

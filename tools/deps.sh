@@ -26,6 +26,8 @@ test=(
   # manager, a small X client built on the fly, the manual pages, the
   # desktop entry's and the icon's checks.
   xvfb xdotool x11-apps imagemagick openbox procps gcc libx11-dev man-db desktop-file-utils lintian
+  # The AppStream metadata's validator.
+  appstream
   # The skin format writer (tools/skinformat.py) the format tests run.
   python3
 )

@@ -79,6 +79,9 @@ nowarnings() {
     rm -f "$out"
     return "$status"
 }
+# Python's compiled modules would land in tools/ beside the sources, where
+# every step reads them.
+export PYTHONDONTWRITEBYTECODE=1
 compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
 
 # --- the steps ------------------------------------------------------------------------
@@ -112,7 +115,9 @@ step_compat() {
 }
 
 # Every shipped skin passes the skin checker without a warning, checked as a
-# skin author checks it: from the game's folder as it is installed.
+# skin author checks it: from the game's folder as it is installed.  After
+# the suites: the package test installs the same build meanwhile, and every
+# installation of a build writes its list of files into it.
 step_skincheck() {
     rm -rf build/skincheck
     cmake --install build --prefix build/skincheck >/dev/null
@@ -164,7 +169,7 @@ step_opk() { bash tests/opk/opk_test.sh; }
 # boots, two at a time, about 4 min on two cores.  After the firmware test,
 # whose port builds (build-port-*) it lays out again, and the native build,
 # whose skin tool draws the pictures it compares.
-step_device() { bash tests/device/device_test.sh; }
+step_device() { NOUGHTS_SKIN_TOOL=$root/build/noughts-skin bash tests/device/device_test.sh; }
 
 # The OPK's program on an emulated OpenDingux stand-in (qemu-system-mipsel,
 # KMS/DRM's /dev/fb0 and an evdev keyboard), started as the launcher starts
@@ -172,15 +177,12 @@ step_device() { bash tests/device/device_test.sh; }
 # cannot start, draw or read its buttons there.  After the OPK test, whose
 # build (build-opk/) it makes again, and the native build, whose skin tool
 # draws the pictures it compares.
-step_handheld() { bash tests/opendingux/handheld_test.sh; }
+step_handheld() { NOUGHTS_SKIN_TOOL=$root/build/noughts-skin bash tests/opendingux/handheld_test.sh; }
 
 # The skin guide's quick start followed to the letter in a fresh copy of the
-# repository; the copy lives under the repository's build folders, so that
-# its compiler output comes from the cache.
-step_quickstart() {
-    mkdir -p build-tmp
-    TMPDIR=$root/build-tmp "${cache[@]}" bash tests/guide/quickstart_test.sh
-}
+# repository; the copy lives in the step's folder under the repository's
+# build folders, so that its compiler output comes from the cache.
+step_quickstart() { "${cache[@]}" bash tests/guide/quickstart_test.sh; }
 
 # The skin maker: the shipped skins made again from their descriptions come
 # out byte for byte as committed, so a description and its skin cannot drift
@@ -231,7 +233,7 @@ else
         "package||cpu"
         "armv4t||cpu"
         "open2x||cpu"
-        "skincheck|build|none"
+        "skincheck|compat|none"
         "mkskin||cpu"
     )
 fi
@@ -270,9 +272,17 @@ done
 # status and processor time (user and system, with every process it
 # waited for) in NAME.status and NAME.cpu.
 runstep() {
-    local name=$1 status=0
+    local name=$1 status=0 scratch=$root/build-scratch/$1
+    # Each step's temporary files and the settings, data and state the
+    # programs it starts write go to a folder of its own, emptied first:
+    # steps side by side share none of them, and no step reads what an
+    # earlier run left.
+    rm -rf "$scratch"
+    mkdir -p "$scratch/tmp" "$scratch/config" "$scratch/data" "$scratch/state" "$scratch/cache"
     (
         set -euo pipefail
+        export TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
+        export XDG_STATE_HOME=$scratch/state XDG_CACHE_HOME=$scratch/cache
         "step_$name"
     ) >"$logs/$name.log" 2>&1 </dev/null || status=$?
     # times itself, not in a pipe: a pipe's forked copy has no children.

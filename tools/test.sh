@@ -28,11 +28,18 @@ usage() {
 }
 quick=no
 wanted=()
+onestep=
 case "${1:-}" in
 "") ;;
 --quick)
     quick=yes
     [ $# -eq 1 ] || usage
+    ;;
+--step)
+    # How the scheduler below runs each step: a program of its own, which
+    # a tracer can start (NOUGHTS_TRACE_FILES).
+    [ $# -eq 2 ] || usage
+    onestep=$2
     ;;
 -h | --help)
     sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
@@ -42,7 +49,9 @@ case "${1:-}" in
 *) wanted=("$@") ;;
 esac
 
-if [ "$quick" = yes ]; then
+if [ -n "$onestep" ]; then
+    : # the scheduler installed what the steps need
+elif [ "$quick" = yes ]; then
     bash tools/deps.sh --test
 else
     bash tools/deps.sh --test --cross
@@ -52,7 +61,7 @@ export JOBS=$jobs
 slots=${STEPS:-$(($(nproc) / 2))}
 ((slots >= 3)) || slots=3
 logs=$root/build-logs
-mkdir -p "$logs"
+[ -n "$onestep" ] || mkdir -p "$logs"
 
 # The native builds' compiler output is cached across the steps and across
 # runs: the quick start's fresh copy builds nothing the native build has not
@@ -197,6 +206,12 @@ step_package() {
     lintian --fail-on error,warning "$deb"
 }
 
+if [ -n "$onestep" ]; then
+    declare -F "step_$onestep" >/dev/null || { echo "$0: no step '$onestep'" >&2; exit 2; }
+    "step_$onestep"
+    exit
+fi
+
 # name | the steps it needs | slot (cpu) or none (net)
 if [ "$quick" = yes ]; then
     plan=(
@@ -279,12 +294,17 @@ runstep() {
     # earlier run left.
     rm -rf "$scratch"
     mkdir -p "$scratch/tmp" "$scratch/config" "$scratch/data" "$scratch/state" "$scratch/cache"
-    (
-        set -euo pipefail
-        export TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
-        export XDG_STATE_HOME=$scratch/state XDG_CACHE_HOME=$scratch/cache
-        "step_$name"
-    ) >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    # NOUGHTS_TRACE_FILES=1 records every file the step and its processes
+    # open, make, rename or remove, with the time (strace), for
+    # tools/sharedfiles.py to find files that two steps at once touch.
+    local tracer=()
+    [ -z "${NOUGHTS_TRACE_FILES:-}" ] || tracer=(strace -f -qq -y --seccomp-bpf -ttt -o "$logs/$name.trace"
+        -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir,link,linkat,symlink,symlinkat,truncate,chdir,fchdir,clone,clone3,fork,vfork)
+    date +%s.%N >"$logs/$name.span"
+    TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
+        XDG_STATE_HOME=$scratch/state XDG_CACHE_HOME=$scratch/cache \
+        "${tracer[@]}" bash "$root/tools/test.sh" --step "$name" >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    date +%s.%N >>"$logs/$name.span"
     # times itself, not in a pipe: a pipe's forked copy has no children.
     times >"$logs/$name.times"
     tail -n 1 "$logs/$name.times" | awk '{

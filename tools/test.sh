@@ -139,6 +139,9 @@ step_skincheck() {
 # in tools/lsan.supp; none of ours.
 step_sanitize() {
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    # LeakSanitizer cannot look at a traced process's threads; the traced
+    # run looks for files steps share, not for leaks.
+    [ -z "${NOUGHTS_TRACE_FILES:-}" ] || ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON

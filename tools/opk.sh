@@ -31,7 +31,9 @@ if [ -e "$out/noughts.opk" ] || [ -L "$out/noughts.opk" ]; then
     exit 1
 fi
 
-bash tools/deps.sh g++-mipsel-linux-gnu squashfs-tools imagemagick
+bash tools/deps.sh g++-mipsel-linux-gnu squashfs-tools imagemagick python3
+# The one version, CMakeLists.txt's.
+version=$(python3 tools/news.py version)
 bash tools/sysroot.sh mipsel
 
 triplet=mipsel-linux-gnu
@@ -54,11 +56,13 @@ convert "$stage/icon-large.png" -resize 32x32 "$stage/noughts.png"
 rm "$stage/icon-large.png"
 
 # The launcher runs Exec with the package's mount as the working folder,
-# where the game finds quib.ttf and skins/.
+# where the game finds quib.ttf and skins/.  Version is the game's, as
+# OpenDingux's own OPKs give theirs.
 cat >"$stage/default.gcw0.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Noughts and Crosses
+Version=$version
 Comment=Noughts and crosses against a friend or the computer
 Exec=noughts
 Icon=noughts

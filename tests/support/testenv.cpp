@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,13 +104,14 @@ static void removeownscratchdirs()
 
 std::string scratchdir()
 {
-    const char *tmpdir = getenv("TMPDIR");
-    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/noughts-test-XXXXXX";
-    std::vector<char> tmpl(pattern.begin(), pattern.end());
-    tmpl.push_back('\0');
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed in " + pattern);
-    std::string dir = tmpl.data();
+    // Under TMPDIR when set: tools/test.sh gives each of its steps its own.
+    const char *tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/noughts-test-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        throw std::runtime_error("mkdtemp failed in " + tmpl);
+    std::string dir = name.data();
     static const bool removedatexit = atexit(removeownscratchdirs) == 0;
     (void)removedatexit;
     scratchdirs.push_back({dir, getpid()});

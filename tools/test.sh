@@ -115,7 +115,13 @@ step_build() {
 # The suite on classic SDL 1.2.  Each pass names its runtime; a test checks
 # that the tests and the game really run on it, so a missing sdl12-compat
 # fails the second pass instead of turning it into a copy of the first.
-step_classic() { NOUGHTS_EXPECT_SDL=classic ctest --test-dir build --output-on-failure -j"$jobs"; }
+# Here the unit test programs run whole and shuffled, in shards
+# (tools/suite.sh): what the second pass, one process a test, cannot see, a
+# test that needs what another left.  Under --quick its progress goes to
+# the terminal (TEST_PROGRESS_FD).
+step_classic() {
+    NOUGHTS_EXPECT_SDL=classic bash tools/suite.sh ${TEST_PROGRESS_FD:+--progress "$TEST_PROGRESS_FD"} build
+}
 
 # The same build again on sdl12-compat (SDL 1.2 over SDL 2).
 step_compat() {
@@ -217,6 +223,10 @@ fi
 
 # name | the steps it needs | slot (cpu) or none (net)
 if [ "$quick" = yes ]; then
+    # The suite's progress, tests done and failures as they come, straight
+    # to the terminal; its whole output still goes to its log.
+    exec 8>&1
+    export TEST_PROGRESS_FD=8
     plan=(
         "deps||none"
         "build||cpu"

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Runs the native suite of a build folder as the classic step of
+# tools/test.sh does: the unit test programs whole, in shards, every shard
+# in an order of its own (--gtest_shuffle, one seed for the run, printed),
+# and the other tests (the whole-program scripts) through ctest, one process
+# each, beside them.  Half as many shards as jobs: the whole-program tests
+# beside them wait on their games much of the time.
+#
+#   bash tools/suite.sh [--progress FD] [BUILD]     BUILD defaults to build
+#
+# Run whole, a unit test program checks what ctest's one process a test
+# cannot: that each test starts from the state it needs whatever ran before
+# it in the same process; and it starts once a shard instead of once a test.
+# Everything goes to standard output, each shard's output whole once it
+# ends.  With --progress FD, a short account goes to FD as the run goes:
+# tests done of all, each failure as it comes, the slowest tests at the end.
+# JOBS=N: ctest's parallel jobs (default: all processors), and twice the
+# shards.
+# Exits non-zero when any test failed.
+set -uo pipefail
+
+progress=
+if [ "${1:-}" = --progress ]; then
+    progress=$2
+    shift 2
+fi
+case "${1:-}" in
+-h | --help)
+    sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+    exit 0
+    ;;
+-*)
+    echo "usage: $0 [--progress FD] [BUILD]" >&2
+    exit 2
+    ;;
+esac
+build=$(cd "${1:-build}" 2>/dev/null && pwd) || {
+    echo "$0: no build folder '${1:-build}'; build one first (bash tools/test.sh build)" >&2
+    exit 2
+}
+jobs=${JOBS:-$(nproc)}
+unitshards=$(((jobs + 1) / 2))
+programs=(noughts_tests noughts_opendingux_tests)
+for program in "${programs[@]}"; do
+    [ -x "$build/tests/$program" ] || {
+        echo "$0: $build/tests/$program is missing; configure with -DNOUGHTS_TESTS=ON and build" >&2
+        exit 2
+    }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/noughts-suite.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+say() {
+    [ -z "$progress" ] || echo "$@" >&"$progress"
+}
+
+seed=$((RANDOM % 99999 + 1))
+total=$(ctest --test-dir "$build" -N -LE unit | sed -n 's/^Total Tests: //p')
+for program in "${programs[@]}"; do
+    total=$((total + $("$build/tests/$program" --gtest_list_tests | grep -c '^  ')))
+done
+echo "unit tests whole, shuffled with seed $seed, $unitshards shards; the others through ctest: $total tests"
+
+# A shard that hangs is ended (SIGTERM, which prints what its test had
+# printed) long after any shard's run: a guard, not a limit.
+pids=()
+names=()
+(cd "$build" && exec ctest --output-on-failure -j"$jobs" -LE unit) >"$work/ctest.out" 2>&1 &
+pids+=($!)
+names+=(ctest)
+for program in "${programs[@]}"; do
+    shards=$unitshards
+    [ "$program" = noughts_tests ] || shards=1
+    for ((k = 0; k < shards; k++)); do
+        (cd "$build/tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k \
+            exec timeout -k 10 1800 "./$program" --gtest_shuffle --gtest_random_seed="$seed") \
+            >"$work/$program.$k.out" 2>&1 &
+        pids+=($!)
+        names+=("$program.$k")
+    done
+done
+
+# The lines that say a test ended, from ctest and from GoogleTest.
+ended() {
+    grep -h -a -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: |^\[ +(OK|FAILED|SKIPPED) +\] .* \([0-9]+ ms\)$' "$work"/*.out 2>/dev/null
+}
+failures() {
+    ended | grep -a -v -E 'Passed|Skipped|Not Run|^\[ +(OK|SKIPPED) +\]' |
+        sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*+([A-Za-z]+).* ([0-9.]+) sec$/\1: \2 after \3 s/;
+                s/^\[ +FAILED +\] (.*) \(([0-9]+) ms\)$/\1: Failed after \2 ms/'
+}
+
+shown=0
+last=
+lastat=0
+while :; do
+    running=no
+    for pid in "${pids[@]}"; do
+        ! kill -0 "$pid" 2>/dev/null || running=yes
+    done
+    if [ -n "$progress" ]; then
+        mapfile -t failed < <(failures)
+        for ((i = shown; i < ${#failed[@]}; i++)); do
+            say "   FAILED ${failed[i]}"
+        done
+        shown=${#failed[@]}
+        done_=$(ended | wc -l)
+        line="   $done_ of $total tests done, ${#failed[@]} failed"
+        # A line when the count has moved and at most one each 10 s.
+        if [ "$line" != "$last" ] && { [ "$running" = no ] || ((SECONDS - lastat >= 10)); }; then
+            say "$line"
+            last=$line
+            lastat=$SECONDS
+        fi
+    fi
+    [ "$running" = yes ] || break
+    sleep 1
+done
+
+status=0
+for i in "${!pids[@]}"; do
+    wait "${pids[i]}"
+    s=$?
+    echo
+    echo "===== ${names[i]}: exit status $s ====="
+    cat "$work/${names[i]}.out"
+    if [ "$s" -ne 0 ]; then
+        status=1
+        case ${names[i]} in
+        ctest) ;;
+        *)
+            program=${names[i]%.*}
+            k=${names[i]##*.}
+            shards=$unitshards
+            [ "$program" = noughts_tests ] || shards=1
+            echo "===== to run this shard again: (cd $build/tests && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k ./$program --gtest_shuffle --gtest_random_seed=$seed)"
+            ;;
+        esac
+    fi
+done
+
+slowest=$(ended | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/;
+    s/^\[ +[A-Z]+ +\] (.*) \(([0-9]+) ms\)$/\2 ms \1/' |
+    awk '$2 == "ms" { printf "%8.1f s  %s\n", $1 / 1000, $3; next } { printf "%8.1f s  %s\n", $1, $2 }' |
+    sort -rn | head -n 8)
+echo
+echo "the slowest tests:"
+echo "$slowest"
+say "   the slowest tests:"
+say "$slowest"
+if [ "$status" -ne 0 ]; then
+    mapfile -t failed < <(failures)
+    echo "FAILED: ${#failed[@]} tests (or a shard ended early), seed $seed"
+    printf '   %s\n' "${failed[@]}"
+fi
+exit "$status"

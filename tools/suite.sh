@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the native suite of a build folder as the classic step of
 # tools/test.sh does: the unit test programs whole, in shards, every shard
-# in an order of its own (--gtest_shuffle, one seed for the run, printed),
+# in an order of its own (--gtest_shuffle, one seed for the run, from the
+# commit, printed),
 # and the other tests (the whole-program scripts) through ctest, one process
 # each, beside them.  Half as many shards as jobs: the whole-program tests
 # beside them wait on their games much of the time.
@@ -15,7 +16,7 @@
 # ends.  With --progress FD, a short account goes to FD as the run goes:
 # tests done of all, each failure as it comes, the slowest tests at the end.
 # JOBS=N: ctest's parallel jobs (default: all processors), and twice the
-# shards.
+# shards.  TEST_SHUFFLE_SEED=N: another order than the commit's.
 # Exits non-zero when any test failed.
 set -uo pipefail
 
@@ -54,7 +55,11 @@ say() {
     [ -z "$progress" ] || echo "$@" >&"$progress"
 }
 
-seed=$((RANDOM % 99999 + 1))
+# The order is the commit's own: the same commit runs its tests in the same
+# order everywhere (CI and a contributor see one result), and each commit in
+# another.  TEST_SHUFFLE_SEED=N picks another order.
+commit=$(git -C "$(dirname "$0")" rev-parse --short=4 HEAD 2>/dev/null || echo 0)
+seed=${TEST_SHUFFLE_SEED:-$((16#$commit % 99999 + 1))}
 total=$(ctest --test-dir "$build" -N -LE unit | sed -n 's/^Total Tests: //p')
 for program in "${programs[@]}"; do
     total=$((total + $("$build/tests/$program" --gtest_list_tests | grep -c '^  ')))

@@ -144,6 +144,10 @@ def main():
     qemu = subprocess.Popen(
         ["qemu-system-mipsel", "-M", "malta", "-m", "128", "-kernel", kernel, "-initrd", initrd,
          "-append", "console=ttyS0 quiet panic=-1" + append, "-no-reboot", "-vga", "none", *devices,
+         # No network card: a handheld has none on its bus, and the board's
+         # default one wants a boot ROM that Debian ships only in a package
+         # qemu merely recommends (ipxe-qemu).
+         "-nic", "none",
          "-display", "none", "-monitor", "none", "-serial", "stdio",
          "-qmp", f"unix:{qmppath},server=on,wait=off"],
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

@@ -144,15 +144,15 @@ mkdir -p "$logs"
 # step NAME COMMAND...: runs a step of the release, its output in a log
 # that is shown when it fails; a failure ends the release.
 step() {
-    local name=$1 start=$SECONDS
+    local stepname=$1 start=$SECONDS
     shift
-    printf '== %-12s ' "$name"
-    if "$@" >"$logs/$name.log" 2>&1; then
+    printf '== %-12s ' "$stepname"
+    if "$@" >"$logs/$stepname.log" 2>&1; then
         echo "done ($((SECONDS - start)) s)"
     else
         echo "FAILED"
-        tail -n 60 "$logs/$name.log" | sed 's/^/   /' >&2
-        die "the step '$name' failed; nothing was written to $out"
+        tail -n 60 "$logs/$stepname.log" | sed 's/^/   /' >&2
+        die "the step '$stepname' failed; nothing was written to $out"
     fi
 }
 

@@ -100,6 +100,9 @@ depends() {
 deps=$(depends "$build/noughts" "$build/noughts-skin")
 
 rm -f "$build"/noughts_*.deb
-(cd "$build" && cpack -G DEB -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE="$arch" \
+# CPack gives the package's own members (debian-binary, control.tar.gz,
+# data.tar.gz) the modes of the files it writes for them, which the umask
+# sets; the files inside come from the install's fixed modes.
+(umask 0022 && cd "$build" && cpack -G DEB -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE="$arch" \
     -D CPACK_DEBIAN_PACKAGE_DEPENDS="$deps" >/dev/null)
 ls "$PWD/$build"/noughts_*_"$arch".deb

@@ -195,6 +195,11 @@ step_package() {
     lintian --fail-on error,warning "$deb"
 }
 
+# The package packed twice, under another umask, time zone, locale and
+# clock, the same bytes; the icon too (tools/release.sh --verify compares
+# whole releases).
+step_repro() { bash tests/package/repack_test.sh build-package; }
+
 # name | the steps it needs | slot (cpu) or none (net)
 if [ "$quick" = yes ]; then
     plan=(
@@ -229,6 +234,7 @@ else
         "handheld|opk build|cpu"
         "quickstart|build|cpu"
         "package||cpu"
+        "repro|package|cpu"
         "armv4t||cpu"
         "open2x||cpu"
         "skincheck|build|none"

@@ -110,9 +110,9 @@ image=$(mktemp "$out/.noughts.opk.XXXXXX")
 trap 'rm -rf "$stage" "$image"' EXIT
 # Every file, and the image itself, dated by the commit, so that the same
 # sources make the same image.
+# mksquashfs takes both from SOURCE_DATE_EPOCH.
 epoch=$(bash tools/source-date.sh)
-mksquashfs "$stage" "$image" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet \
-    -all-time "$epoch" -mkfs-time "$epoch" >/dev/null
+SOURCE_DATE_EPOCH=$epoch mksquashfs "$stage" "$image" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet >/dev/null
 chmod 644 "$image"
 if ! mv -n "$image" "$out/noughts.opk" || [ -e "$image" ]; then
     echo "$0: $out/noughts.opk appeared while the OPK was made; left as it was" >&2

@@ -88,10 +88,20 @@ version=$(sed -n 's/^project(noughts VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeList
 [ -n "$version" ] || die "CMakeLists.txt names no version in project(noughts VERSION ...)"
 
 if [ "$mode" = verify ]; then
-    # Two builds whose conditions differ in everything a build may leak.
+    # Two clones of the commit in two folders, each making its release under
+    # conditions that differ in everything a build may leak.  The sysroots
+    # are linked in, so that both link the same foreign packages.
     verify=$(mktemp -d)
     trap 'rm -rf "$verify"' EXIT
-    mkdir -p "$verify/one/tmp" "$verify/two/a/much/longer/path/tmp" "$verify/one/home" "$verify/two/home"
+    trap 'exit 130' INT TERM HUP
+    commit=$(git rev-parse HEAD)
+    one=$verify/one two=$verify/two/a/much/longer/path
+    for dir in "$one" "$two"; do
+        mkdir -p "$dir/tmp" "$dir/home"
+        git clone -q --no-checkout "$root" "$dir/noughts"
+        git -C "$dir/noughts" checkout -q "$commit"
+        ln -s "$root/build-sysroot" "$dir/noughts/build-sysroot"
+    done
     half=$(($(nproc) / 2))
     ((half >= 1)) || half=1
     cpus=$(python3 -c "import os; print(','.join(map(str, sorted(os.sched_getaffinity(0))[:$half])))")
@@ -103,22 +113,22 @@ if [ "$mode" = verify ]; then
         uts=() rename=
     fi
     locale=$(locale -a 2>/dev/null | grep -i -m1 -E '^(fr|de|es|ja).*utf-?8$' || echo C.UTF-8)
-    echo "== build one: umask 0022, TZ UTC, LC_ALL C, all processors"
-    (umask 0022 && env TMPDIR="$verify/one/tmp" HOME="$verify/one/home" TZ=UTC LC_ALL=C LANG=C \
-        bash "$0" "$verify/one/dist") || die "the first build failed"
-    echo "== build two: umask 0002, TZ Etc/GMT-14, LC_ALL $locale, $half processors, a year and a half later, another host name"
+    echo "== build one of $commit: umask 0022, TZ UTC, LC_ALL C, all processors"
+    (umask 0022 && env TMPDIR="$one/tmp" HOME="$one/home" TZ=UTC LC_ALL=C LANG=C \
+        bash "$one/noughts/tools/release.sh" "$one/dist") || die "the first build failed"
+    echo "== build two: another folder, umask 0002, TZ Etc/GMT-14, LC_ALL $locale, $half processors, a clock 550 days ahead, ${rename:+another host name}"
     # The clock runs 550 days ahead for everything but apt-get and find,
     # which judge the sysroots' day-old package lists by the real one.
-    (umask 0002 && "${uts[@]}" env TMPDIR="$verify/two/a/much/longer/path/tmp" HOME="$verify/two/home" \
+    (umask 0002 && "${uts[@]}" env TMPDIR="$two/tmp" HOME="$two/home" \
         TZ=Etc/GMT-14 LC_ALL="$locale" LANG="$locale" JOBS="$half" FAKETIME_SKIP_CMDS=apt-get,find \
         bash -c "${rename}exec taskset -c \"\$1\" faketime -f +550d bash \"\$2\" \"\$3\"" \
-        verify "$cpus" "$0" "$verify/two/dist") || die "the second build failed"
+        verify "$cpus" "$two/noughts/tools/release.sh" "$two/dist") || die "the second build failed"
     report=$root/build-logs/diffoscope.txt
     mkdir -p "$root/build-logs"
-    if diffoscope --text "$report" "$verify/one/dist" "$verify/two/dist" >/dev/null; then
+    if diffoscope --text "$report" "$one/dist" "$two/dist" >/dev/null; then
         rm -f "$report"
         echo "== the two builds are identical:"
-        cat "$verify/one/dist/SHA256SUMS"
+        cat "$one/dist/SHA256SUMS"
     else
         die "the two builds differ: diffoscope's report is $report"
     fi
@@ -138,6 +148,8 @@ work=$(mktemp -d)
 mkdir -p "$(dirname "$out")"
 stage=$(mktemp -d "$(dirname "$out")/.release.XXXXXX")
 trap 'rm -rf "$work" "$stage"' EXIT
+# Stopped (Ctrl-C), it removes them too.
+trap 'exit 130' INT TERM HUP
 logs=$work/logs
 mkdir -p "$logs"
 

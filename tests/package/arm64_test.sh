@@ -23,11 +23,13 @@ version=$(dpkg-deb -f "$deb" Version)
 files=$WORK/files
 dpkg-deb -x "$deb" "$files" || { echo "FAIL: dpkg-deb -x $deb failed" >&2; exit 1; }
 
-# arm64 RUN PROGRAM ARG...: the package's program under qemu, with the arm64
+# arm64 PROGRAM ARG...: the package's program under qemu, with the arm64
 # root's libraries, from a folder of its own with no skins of the user's.
+# A library preloaded into this machine's programs (faketime, under
+# reprotest) is none of the arm64 program's.
 arm64() {
     (cd "$WORK" && env -u SDL_VIDEODRIVER HOME="$WORK/home" XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config" \
-        qemu-aarch64-static -L "$arm64root" "$files/$1" "${@:2}")
+        qemu-aarch64-static -U LD_PRELOAD -L "$arm64root" "$files/$1" "${@:2}")
 }
 
 for program in usr/lib/games/noughts/noughts:noughts usr/games/noughts-skin:noughts-skin; do

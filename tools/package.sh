@@ -26,9 +26,9 @@ fi
 bash tools/deps.sh dpkg-dev
 cross=()
 case $arch in
-    "$native") build=build-package ;;
+    "$native") build="build-package" ;;
     arm64)
-        build=build-package-arm64 triplet=aarch64-linux-gnu
+        build="build-package-arm64" triplet=aarch64-linux-gnu
         bash tools/deps.sh "g++-$triplet" "binutils-$triplet"
         bash tools/sysroot.sh aarch64
         sysroot=$root/build-sysroot/aarch64

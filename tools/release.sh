@@ -45,7 +45,10 @@ case "${1:-}" in
         sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
         exit 0
         ;;
-    --verify) mode=verify && shift && [ $# -eq 0 ] || usage ;;
+    --verify)
+        [ $# -eq 1 ] || usage
+        mode=verify && shift
+        ;;
     -*) usage ;;
 esac
 [ $# -le 1 ] || usage
@@ -81,7 +84,7 @@ git rev-parse --git-dir >/dev/null 2>&1 || die "$root is not a git checkout: a r
 changed=$(git status --porcelain --untracked-files=no)
 if [ -n "$changed" ]; then
     echo "$me: the tree has changes that are not committed; commit or stash them, as a release is made from a commit:" >&2
-    sed 's/^...//' <<<"$changed" | sed 's/^/  /' >&2
+    sed 's/^.../  /' <<<"$changed" >&2
     exit 1
 fi
 version=$(sed -n 's/^project(noughts VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)

@@ -85,6 +85,10 @@ install(CODE "
 install(FILES ${PROJECT_SOURCE_DIR}/quib.ttf DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/skins DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/noughts.desktop DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
+# What software centres list the game with (AppStream), keyed to the
+# desktop entry.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.noughts_and_crosses.noughts.metainfo.xml
+  DESTINATION share/metainfo COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${desktop_dir}/noughts.png DESTINATION share/icons/hicolor/128x128/apps COMPONENT deb EXCLUDE_FROM_ALL)
 
 # What Debian asks of every package: the licences in machine-readable form,

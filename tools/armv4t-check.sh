@@ -9,7 +9,9 @@
 #
 # usage: tools/armv4t-check.sh [OBJECT...]
 #   With no arguments, builds and scans the game in $NOUGHTS_ARMV4T_BUILD
-#   (default build-armv4t).  With objects, scans only those.
+#   (default build-armv4t).  With objects, scans only those.  The scan's own
+#   files (disassemblies, the self-test's objects) go into a fresh folder
+#   inside that one, so that two checks at once never read each other's.
 # Exit status: 0 clean, 1 a later instruction or a build failure, 2 the scan
 # failed its own test.
 set -euo pipefail
@@ -34,7 +36,7 @@ conditions='eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le|al'
 scan() {
   local found=0 object
   for object in "$@"; do
-    if ! "${cross}objdump" -d --no-show-raw-insn "$object" >"$build/disassembly"; then
+    if ! "${cross}objdump" -d --no-show-raw-insn "$object" >"$scratch/disassembly"; then
       echo "$object: objdump cannot read it" >&2
       return 1
     fi
@@ -44,7 +46,7 @@ scan() {
             sub(/:$/, "", $1); gsub(/ /, "", $1)
             print object ": " $1 ": " $2 " " $3; bad = 1
           }
-          END { exit bad ? 0 : 1 }' "$build/disassembly"; then
+          END { exit bad ? 0 : 1 }' "$scratch/disassembly"; then
       found=1
     fi
   done
@@ -54,8 +56,8 @@ scan() {
 # One assembler line to an object for the given architecture.
 assemble() {
   local arch=$1 line=$2 object=$3
-  printf '\t.arm\n\t.syntax unified\n\t%s\n' "$line" >"$build/selftest.s"
-  "${cross}as" -march="$arch" "$build/selftest.s" -o "$object"
+  printf '\t.arm\n\t.syntax unified\n\t%s\n' "$line" >"$scratch/selftest.s"
+  "${cross}as" -march="$arch" "$scratch/selftest.s" -o "$object"
 }
 
 selftest() {
@@ -69,7 +71,7 @@ selftest() {
     'bx lr' 'bxne lr' 'mov pc, lr' 'ldr r0, [r1]' 'ldrh r0, [r1]' 'ldrsb r0, [r1]' 'strb r0, [r1]'
     'ldm r0, {r1, r2}' 'push {r4, lr}' 'umull r0, r1, r2, r3' 'swp r0, r1, [r2]' 'mul r0, r1, r2')
   for line in "${bad[@]}"; do
-    object="$build/selftest.o"
+    object="$scratch/selftest.o"
     assemble armv7-a+idiv "$line" "$object"
     if scan "$object" >/dev/null; then
       echo "the scan misses '$line'" >&2
@@ -77,7 +79,7 @@ selftest() {
     fi
   done
   for line in "${good[@]}"; do
-    object="$build/selftest.o"
+    object="$scratch/selftest.o"
     assemble armv4t "$line" "$object"
     if ! scan "$object" >/dev/null; then
       echo "the scan takes the ARMv4T instruction '$line' for a later one" >&2
@@ -85,9 +87,9 @@ selftest() {
     fi
   done
   # What a compiler makes of a count of leading zeros for an ARMv5TE: a clz.
-  printf 'int leadingzeros(unsigned x) { return __builtin_clz(x); }\n' >"$build/selftest.cpp"
-  "${cross}g++" -march=armv5te -marm -O2 -c "$build/selftest.cpp" -o "$build/selftest-v5.o"
-  if scan "$build/selftest-v5.o" >/dev/null; then
+  printf 'int leadingzeros(unsigned x) { return __builtin_clz(x); }\n' >"$scratch/selftest.cpp"
+  "${cross}g++" -march=armv5te -marm -O2 -c "$scratch/selftest.cpp" -o "$scratch/selftest-v5.o"
+  if scan "$scratch/selftest-v5.o" >/dev/null; then
     echo "the scan misses the clz of a compiled ARMv5TE object" >&2
     failed=1
   fi
@@ -95,6 +97,8 @@ selftest() {
 }
 
 mkdir -p "$build"
+scratch=$(mktemp -d "$build/scan.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 if ! selftest; then
   echo "armv4t-check: the instruction scan failed its own test; fix tools/armv4t-check.sh" >&2
   exit 2

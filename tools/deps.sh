@@ -26,6 +26,8 @@ test=(
   # manager, a small X client built on the fly, the manual pages, the
   # desktop entry's and the icon's checks.
   xvfb xdotool x11-apps imagemagick openbox procps gcc libx11-dev man-db desktop-file-utils lintian
+  # The AppStream metadata's validator.
+  appstream
   # The skin format writer (tools/skinformat.py) the format tests run.
   python3
 )
@@ -73,5 +75,10 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# Another copy of the repository may be installing at the same time (two
+# test runs side by side): one of us at a time, and apt waits for dpkg's lock
+# rather than failing when someone else holds it.
+lock=/tmp/noughts-apt.lock
+wait=(-o DPkg::Lock::Timeout=600)
+$sudo flock "$lock" apt-get "${wait[@]}" update
+$sudo flock "$lock" apt-get "${wait[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -72,7 +72,9 @@ done
 
 mapfile -t objects < <(find "$build" -name '*.o' -path '*/CMakeFiles/noughts*')
 [ ${#objects[@]} -gt 0 ] || fail "no objects were built"
-bash tools/armv4t-check.sh "${objects[@]}" || failed=1
+# The scan works in a folder of this check's, apart from tools/armv4t-check.sh's own
+# build, which the armv4t step makes at the same time.
+NOUGHTS_ARMV4T_BUILD=$work/armv4t bash tools/armv4t-check.sh "${objects[@]}" || failed=1
 
 if [ $failed -ne 0 ]; then
   echo "open2x-toolchain-check: failed; logs in $work" >&2

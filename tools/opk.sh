@@ -31,7 +31,9 @@ if [ -e "$out/noughts.opk" ] || [ -L "$out/noughts.opk" ]; then
     exit 1
 fi
 
-bash tools/deps.sh g++-mipsel-linux-gnu squashfs-tools imagemagick
+bash tools/deps.sh g++-mipsel-linux-gnu squashfs-tools imagemagick python3
+# The one version, CMakeLists.txt's.
+version=$(python3 tools/news.py version)
 bash tools/sysroot.sh mipsel
 
 triplet=mipsel-linux-gnu
@@ -54,11 +56,13 @@ convert "$stage/icon-large.png" -resize 32x32 -strip -define png:exclude-chunks=
 rm "$stage/icon-large.png"
 
 # The launcher runs Exec with the package's mount as the working folder,
-# where the game finds quib.ttf and skins/.
+# where the game finds quib.ttf and skins/.  Version is the game's, as
+# OpenDingux's own OPKs give theirs.
 cat >"$stage/default.gcw0.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Noughts and Crosses
+Version=$version
 Comment=Noughts and crosses against a friend or the computer
 Exec=noughts
 Icon=noughts
@@ -109,8 +113,8 @@ mkdir -p "$out"
 image=$(mktemp "$out/.noughts.opk.XXXXXX")
 trap 'rm -rf "$stage" "$image"' EXIT
 # Every file, and the image itself, dated by the commit, so that the same
-# sources make the same image.
-# mksquashfs takes both from SOURCE_DATE_EPOCH.
+# sources make the same image: mksquashfs takes both from SOURCE_DATE_EPOCH
+# (and refuses -all-time beside it).
 epoch=$(bash tools/source-date.sh)
 SOURCE_DATE_EPOCH=$epoch mksquashfs "$stage" "$image" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet >/dev/null
 chmod 644 "$image"

@@ -54,7 +54,7 @@ fi
 out=$(realpath -m -- "$1")
 cd "$(dirname "$0")/.."
 root=$PWD
-bash tools/deps.sh imagemagick zip
+bash tools/deps.sh imagemagick zip python3
 screenshot=$root/docs/images/default.png
 if [ ! -f "$screenshot" ]; then
     echo "$0: $screenshot is missing; the port's screenshot is made from it" >&2
@@ -181,7 +181,12 @@ game=$out/noughts
 mkdir -p "$game/licenses"
 cp "$root/tools/port/Noughts and Crosses.sh" "$out/"
 chmod 755 "$out/Noughts and Crosses.sh"
-cp "$root/tools/port/README.md" "$root/tools/port/gameinfo.xml" "$game/"
+# The README names the version, and gameinfo.xml dates the game by it: both
+# from CMakeLists.txt and NEWS.md, never by hand.
+version=$(python3 "$root/tools/news.py" version)
+released=$(python3 "$root/tools/news.py" date "$version")
+sed "s/@VERSION@/$version/g" "$root/tools/port/README.md" >"$game/README.md"
+sed "s/@RELEASEDATE@/${released//-/}T000000/g" "$root/tools/port/gameinfo.xml" >"$game/gameinfo.xml"
 # No dates in the picture, so the same sources make the same zip.
 convert "$screenshot" -strip -define png:exclude-chunks=date,time -sample 200% "$game/screenshot.png"
 cp "$root/tools/port/noughts.gptk" "$root/quib.ttf" "$game/"

@@ -70,6 +70,14 @@ else
     top=$PWD/build-sysroot/$release-$1
 fi
 apt=$top/apt
+# One run at a time on a sysroot: the port, cross and OPK scripts each ask
+# for theirs while other steps do, and a second run must neither rewrite the
+# apt configuration under the first nor unpack beside it; it waits, then
+# finds the sysroot ready.  Whoever reads the sysroot's apt configuration
+# holds the same lock, shared.
+mkdir -p "$(dirname "$top")"
+exec 8>"$top.lock"
+flock 8
 mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/debs" "$apt/etc/preferences.d" "$apt/etc/sources.list.d"
 : >"$apt/status"
 sandbox=""

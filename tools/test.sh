@@ -28,11 +28,18 @@ usage() {
 }
 quick=no
 wanted=()
+onestep=
 case "${1:-}" in
 "") ;;
 --quick)
     quick=yes
     [ $# -eq 1 ] || usage
+    ;;
+--step)
+    # How the scheduler below runs each step: a program of its own, which
+    # a tracer can start (NOUGHTS_TRACE_FILES).
+    [ $# -eq 2 ] || usage
+    onestep=$2
     ;;
 -h | --help)
     sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
@@ -42,7 +49,9 @@ case "${1:-}" in
 *) wanted=("$@") ;;
 esac
 
-if [ "$quick" = yes ]; then
+if [ -n "$onestep" ]; then
+    : # the scheduler installed what the steps need
+elif [ "$quick" = yes ]; then
     bash tools/deps.sh --test
 else
     bash tools/deps.sh --test --cross
@@ -52,7 +61,7 @@ export JOBS=$jobs
 slots=${STEPS:-$(($(nproc) / 2))}
 ((slots >= 3)) || slots=3
 logs=$root/build-logs
-mkdir -p "$logs"
+[ -n "$onestep" ] || mkdir -p "$logs"
 
 # The native builds' compiler output is cached across the steps and across
 # runs: the quick start's fresh copy builds nothing the native build has not
@@ -79,6 +88,9 @@ nowarnings() {
     rm -f "$out"
     return "$status"
 }
+# Python's compiled modules would land in tools/ beside the sources, where
+# every step reads them.
+export PYTHONDONTWRITEBYTECODE=1
 compat=${NOUGHTS_COMPAT_LIBDIR:-/usr/lib/$(gcc -print-multiarch)/sdl12-compat}
 
 # --- the steps ------------------------------------------------------------------------
@@ -112,7 +124,9 @@ step_compat() {
 }
 
 # Every shipped skin passes the skin checker without a warning, checked as a
-# skin author checks it: from the game's folder as it is installed.
+# skin author checks it: from the game's folder as it is installed.  After
+# the suites: the package test installs the same build meanwhile, and every
+# installation of a build writes its list of files into it.
 step_skincheck() {
     rm -rf build/skincheck
     cmake --install build --prefix build/skincheck >/dev/null
@@ -125,6 +139,9 @@ step_skincheck() {
 # in tools/lsan.supp; none of ours.
 step_sanitize() {
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    # LeakSanitizer cannot look at a traced process's threads; the traced
+    # run looks for files steps share, not for leaks.
+    [ -z "${NOUGHTS_TRACE_FILES:-}" ] || ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON
@@ -164,7 +181,7 @@ step_opk() { bash tests/opk/opk_test.sh; }
 # boots, two at a time, about 4 min on two cores.  After the firmware test,
 # whose port builds (build-port-*) it lays out again, and the native build,
 # whose skin tool draws the pictures it compares.
-step_device() { bash tests/device/device_test.sh; }
+step_device() { NOUGHTS_SKIN_TOOL=$root/build/noughts-skin bash tests/device/device_test.sh; }
 
 # The OPK's program on an emulated OpenDingux stand-in (qemu-system-mipsel,
 # KMS/DRM's /dev/fb0 and an evdev keyboard), started as the launcher starts
@@ -172,15 +189,12 @@ step_device() { bash tests/device/device_test.sh; }
 # cannot start, draw or read its buttons there.  After the OPK test, whose
 # build (build-opk/) it makes again, and the native build, whose skin tool
 # draws the pictures it compares.
-step_handheld() { bash tests/opendingux/handheld_test.sh; }
+step_handheld() { NOUGHTS_SKIN_TOOL=$root/build/noughts-skin bash tests/opendingux/handheld_test.sh; }
 
 # The skin guide's quick start followed to the letter in a fresh copy of the
-# repository; the copy lives under the repository's build folders, so that
-# its compiler output comes from the cache.
-step_quickstart() {
-    mkdir -p build-tmp
-    TMPDIR=$root/build-tmp "${cache[@]}" bash tests/guide/quickstart_test.sh
-}
+# repository; the copy lives in the step's folder under the repository's
+# build folders, so that its compiler output comes from the cache.
+step_quickstart() { "${cache[@]}" bash tests/guide/quickstart_test.sh; }
 
 # The skin maker: the shipped skins made again from their descriptions come
 # out byte for byte as committed, so a description and its skin cannot drift
@@ -199,6 +213,12 @@ step_package() {
 # clock, the same bytes; the icon too (tools/release.sh --verify compares
 # whole releases).
 step_repro() { bash tests/package/repack_test.sh build-package; }
+
+if [ -n "$onestep" ]; then
+    declare -F "step_$onestep" >/dev/null || { echo "$0: no step '$onestep'" >&2; exit 2; }
+    "step_$onestep"
+    exit
+fi
 
 # name | the steps it needs | slot (cpu) or none (net)
 if [ "$quick" = yes ]; then
@@ -237,7 +257,7 @@ else
         "repro|package|cpu"
         "armv4t||cpu"
         "open2x||cpu"
-        "skincheck|build|none"
+        "skincheck|compat|none"
         "mkskin||cpu"
     )
 fi
@@ -276,11 +296,24 @@ done
 # status and processor time (user and system, with every process it
 # waited for) in NAME.status and NAME.cpu.
 runstep() {
-    local name=$1 status=0
-    (
-        set -euo pipefail
-        "step_$name"
-    ) >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    local name=$1 status=0 scratch=$root/build-scratch/$1
+    # Each step's temporary files and the settings, data and state the
+    # programs it starts write go to a folder of its own, emptied first:
+    # steps side by side share none of them, and no step reads what an
+    # earlier run left.
+    rm -rf "$scratch"
+    mkdir -p "$scratch/tmp" "$scratch/config" "$scratch/data" "$scratch/state" "$scratch/cache"
+    # NOUGHTS_TRACE_FILES=1 records every file the step and its processes
+    # open, make, rename or remove, with the time (strace), for
+    # tools/sharedfiles.py to find files that two steps at once touch.
+    local tracer=()
+    [ -z "${NOUGHTS_TRACE_FILES:-}" ] || tracer=(strace -f -qq -y --seccomp-bpf -ttt -o "$logs/$name.trace"
+        -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir,link,linkat,symlink,symlinkat,truncate,chdir,fchdir,clone,clone3,fork,vfork)
+    date +%s.%N >"$logs/$name.span"
+    TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
+        XDG_STATE_HOME=$scratch/state XDG_CACHE_HOME=$scratch/cache \
+        "${tracer[@]}" bash "$root/tools/test.sh" --step "$name" >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    date +%s.%N >>"$logs/$name.span"
     # times itself, not in a pipe: a pipe's forked copy has no children.
     times >"$logs/$name.times"
     tail -n 1 "$logs/$name.times" | awk '{

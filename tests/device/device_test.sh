@@ -35,9 +35,15 @@ clang --target=aarch64-linux-gnu --sysroot="$root/build-sysroot/bullseye-aarch64
     { echo "FAIL: the framebuffer relabelling library did not build" >&2; exit 1; }
 
 # The pictures the screen must show: the skin tool's preview of the skin.
-cmake -S "$root" -B "$root/build" >/dev/null && cmake --build "$root/build" -j"${JOBS:-3}" --target noughts-skin >/dev/null ||
-    { echo "FAIL: the skin tool did not build" >&2; exit 1; }
-(cd "$root" && build/noughts-skin preview default "$WORK/preview" >/dev/null) ||
+# tools/test.sh names the native build's skin tool, which other steps are
+# using meanwhile; run alone, this test brings that build up to date itself.
+skintool=${NOUGHTS_SKIN_TOOL:-}
+if [ -z "$skintool" ]; then
+    cmake -S "$root" -B "$root/build" >/dev/null && cmake --build "$root/build" -j"${JOBS:-3}" --target noughts-skin >/dev/null ||
+        { echo "FAIL: the skin tool did not build" >&2; exit 1; }
+    skintool=$root/build/noughts-skin
+fi
+(cd "$root" && "$skintool" preview default "$WORK/preview" >/dev/null) ||
     { echo "FAIL: the skin tool's preview failed" >&2; exit 1; }
 
 python3 "$root/tests/device/port_test.py" "$WORK/roms/ports" "$WORK/preview" "$WORK/cases"

@@ -34,9 +34,15 @@ bash tools/deps.sh qemu-system-mips cpio kmod squashfs-tools imagemagick python3
 
 # --- the game, as the OPK holds it, and the pictures it must show -----------------
 bash tools/opk.sh "$WORK/opk" >"$WORK/opk.log" 2>&1 || { cat "$WORK/opk.log" >&2; exit 1; }
-cmake -S . -B build >/dev/null
-cmake --build build -j"${JOBS:-$(nproc)}" --target noughts-skin >/dev/null
-build/noughts-skin preview default "$WORK/preview" >/dev/null
+# tools/test.sh names the native build's skin tool, which other steps are
+# using meanwhile; run alone, this test brings that build up to date itself.
+skintool=${NOUGHTS_SKIN_TOOL:-}
+if [ -z "$skintool" ]; then
+    cmake -S . -B build >/dev/null
+    cmake --build build -j"${JOBS:-$(nproc)}" --target noughts-skin >/dev/null
+    skintool=build/noughts-skin
+fi
+"$skintool" preview default "$WORK/preview" >/dev/null
 # The screens of the handhelds: 320x240, and 640x480 (the RG350M's), where
 # each of the game's pixels is a 2x2 block, on KMS/DRM in XRGB8888; and
 # 320x240 in 16 bits, on a framebuffer in memory.
@@ -50,6 +56,10 @@ done
 # --- the machine, cached ------------------------------------------------------------
 cache=$root/build-opendingux-machine
 export APT_CONFIG=$root/build-sysroot/mipsel/apt/apt.conf  # tools/opk.sh made it
+# The mipsel step asks for the same sysroot meanwhile: hold its lock, shared,
+# while reading its apt configuration (tools/sysroot.sh).
+exec 8>"$root/build-sysroot/mipsel.lock"
+flock -s 8
 kernel_package=$(apt-cache depends linux-image-4kc-malta | awk '/Depends:/ { print $2; exit }')
 version=${kernel_package#linux-image-}
 # The display driver (bochs-drm), a framebuffer in memory (vfb), evdev, and
@@ -77,6 +87,7 @@ if [ ! -f "$cache/stamp" ] || [ "$(cat "$cache/stamp")" != "$wanted" ]; then
     rm -rf "$cache/unpacked" "$cache/debs"
     echo "$wanted" >"$cache/stamp"
 fi
+exec 8>&-
 
 # --- the initramfs: the machine, its init and the OPK ---------------------------
 image=$WORK/image

@@ -87,6 +87,7 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 fields=(
     "Type|Application" "Name|Noughts and Crosses" "Comment|?*" "Exec|noughts"
     "Icon|noughts" "Terminal|false" "Categories|*;"
+    "Version|$(python3 "$root/tools/news.py" version)"
 )
 for field in "${fields[@]}"; do
     key=${field%%|*} want=${field#*|}

@@ -153,9 +153,16 @@ print(root.tag, len(games), *(g.findtext(k) or "" for k in ("path", "name", "gen
 ' "$game/gameinfo.xml" 2>&1); then
     fail "gameinfo.xml: $info"
 else
-    expected="gameList|1|./Noughts and Crosses.sh|Noughts and Crosses|Puzzle|./noughts/screenshot.png|20261216T000000|True"
+    released=$(python3 "$root/tools/news.py" date | tr -d -)T000000
+    expected="gameList|1|./Noughts and Crosses.sh|Noughts and Crosses|Puzzle|./noughts/screenshot.png|$released|True"
     [ "$info" = "$expected" ] || fail "gameinfo.xml: '$info', wanted '$expected'"
 fi
+
+# The README names the version, CMakeLists.txt's, and nothing is left of
+# the templates' placeholders.
+grep -q -F "Noughts and Crosses $(python3 "$root/tools/news.py" version) is" "$game/README.md" ||
+    fail "README.md does not name version $(python3 "$root/tools/news.py" version)"
+! grep -n '@[A-Z]*@' "$game/README.md" "$game/gameinfo.xml" >&2 || fail "a placeholder is left in README.md or gameinfo.xml"
 
 # --- the screenshot ----------------------------------------------------------------
 # The preview picture at twice its size, each pixel a sharp 2x2 block.

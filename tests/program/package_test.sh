@@ -64,6 +64,21 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 [ "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/128x128/apps/noughts.png" 2>/dev/null)" = "PNG 128x128" ] ||
     fail "the icon is not a 128x128 PNG"
 
+# --- software centres ------------------------------------------------------------------
+# The AppStream metadata, installed where software centres read it, valid
+# with its desktop entry beside it; with no network, so the home page and
+# the screenshots' addresses are not fetched.
+[ -f "$root/usr/share/metainfo/org.noughts_and_crosses.noughts.metainfo.xml" ] ||
+    fail "no AppStream metadata in /usr/share/metainfo"
+command -v appstreamcli >/dev/null || { echo "FAIL: appstreamcli is missing (bash tools/deps.sh --test installs it)" >&2; exit 1; }
+if ! appstreamcli validate-tree --no-net --explain "$root" >"$WORK/appstream" 2>&1; then
+    fail "appstreamcli finds errors or warnings in the installed metadata"
+    cat "$WORK/appstream" >&2
+fi
+[ "$(field Homepage)" = "$(sed -n 's|.*<url type="homepage">\([^<]*\)<.*|\1|p' \
+    "$root/usr/share/metainfo/org.noughts_and_crosses.noughts.metainfo.xml")" ] ||
+    fail "the package's Homepage is not the metadata's home page"
+
 # --- Debian's standard -------------------------------------------------------------------
 # lintian reports no error and no warning; where a rule does not fit the
 # game, the package's own override file says why.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,10 +74,14 @@ static void copyfile(const std::string &from, const std::string &to)
 
 std::string scratchdir()
 {
-    char tmpl[] = "/tmp/noughts-test-XXXXXX";
-    if (!mkdtemp(tmpl))
-        throw std::runtime_error("mkdtemp failed");
-    std::string dir = tmpl;
+    // Under TMPDIR when set: tools/test.sh gives each of its steps its own.
+    const char *tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/noughts-test-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        throw std::runtime_error("mkdtemp failed in " + tmpl);
+    std::string dir = name.data();
     if (chdir(dir.c_str()) != 0)
         throw std::runtime_error("chdir failed");
     copyfile(std::string(NOUGHTS_SOURCE_DIR) + "/quib.ttf", "quib.ttf");

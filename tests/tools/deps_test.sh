@@ -19,7 +19,7 @@ testonly=$(comm -13 <(sort -u <<<"$run") <(sort -u <<<"$all"))
 
 # Tools that only the tests use, whichever list names them.
 for tool in libgtest-dev libsdl1.2-compat xvfb xdotool x11-apps imagemagick openbox lintian man-db \
-    desktop-file-utils ccache qemu-user-static dpkg-dev clang lld patchelf squashfs-tools zip unzip; do
+    desktop-file-utils appstream ccache qemu-user-static dpkg-dev clang lld patchelf squashfs-tools zip unzip; do
     grep -q -x -F -- "$tool" <<<"$run" && fail "the run list names $tool, which only the tests use"
     grep -q -x -F -- "$tool" <<<"$testonly" || fail "no test list names $tool"
 done

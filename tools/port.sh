@@ -122,7 +122,12 @@ buildgame() {
     bash tools/deps.sh clang lld patchelf python3 "binutils-$2" >&2
     bash tools/sysroot.sh --bullseye "$1" >&2
     bash tools/sysroot.sh "$1" >&2
-    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$2-clang.cmake" \
+    # The source folder mapped to "." in the debug information: lld's build
+    # ID is a hash of the program before it is stripped, so a build path
+    # left in it would change the shipped binary's ID with the folder.  (As
+    # the environment's flags, which CMake adds to the toolchain's own.)
+    CFLAGS="${CFLAGS:-} -ffile-prefix-map=$root=." CXXFLAGS="${CXXFLAGS:-} -ffile-prefix-map=$root=." \
+        cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$2-clang.cmake" \
         -DNOUGHTS_TESTS=OFF -DNOUGHTS_SKINTOOL=OFF >/dev/null
     cmake --build "$build" -j"${JOBS:-3}" >/dev/null
     echo "$build/noughts"

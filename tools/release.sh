@@ -128,7 +128,8 @@ if [ "$mode" = verify ]; then
         verify "$cpus" "$two/noughts/tools/release.sh" "$two/dist") || die "the second build failed"
     report=$root/build-logs/diffoscope.txt
     mkdir -p "$root/build-logs"
-    if diffoscope --text "$report" "$one/dist" "$two/dist" >/dev/null; then
+    # The files, not the times they were written at.
+    if diffoscope --exclude-directory-metadata=yes --text "$report" "$one/dist" "$two/dist" >/dev/null; then
         rm -f "$report"
         echo "== the two builds are identical:"
         cat "$one/dist/SHA256SUMS"

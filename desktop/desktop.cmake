@@ -60,6 +60,10 @@ else()
 endif()
 
 set(data share/games/noughts)
+# Folders made by the install are 0755 whatever the builder's umask, so that
+# the package's modes are the same from every build.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS noughts DESTINATION lib/games/noughts COMPONENT deb EXCLUDE_FROM_ALL)
 if(TARGET noughts-skin)
   install(TARGETS noughts-skin DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
@@ -130,6 +134,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "computer, in a sharp scaled window or fullscreen, with the keyboard or a\n"
   "game controller.  Everything on screen comes from a skin.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The folders CPack itself makes above the installed ones (usr/), as the
+# install's.  CPack dates the package's files and members by
+# SOURCE_DATE_EPOCH (tools/package.sh sets it from the commit).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_GENERATOR DEB)
 set(CPACK_COMPONENTS_ALL deb)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -140,8 +148,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # sdl12-compat first: the launcher runs the game on it, for the scaled
 # window and the game controllers.
+# tools/package.sh replaces this list with dpkg-shlibdeps's, with the least
+# versions, for the package's own architecture; libpng is the skin tool's.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libgcc-s1, libsdl1.2-compat | libsdl1.2debian, libsdl-image1.2, libsdl-ttf2.0-0")
+  "libc6, libstdc++6, libgcc-s1, libsdl1.2-compat | libsdl1.2debian, libsdl-image1.2, libsdl-ttf2.0-0, libpng16-16")
 # xdpyinfo, with which the launcher fits the window to the screen.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-utils")
 include(CPack)

@@ -2,7 +2,8 @@
 # mkicon.sh SKINDIR OUT.png -- the desktop icon, made from a skin's own art:
 # the board's top-left two by two squares cut from the background, with the
 # first piece in the top-left square and the second in the one diagonally
-# below it.  Needs ImageMagick's convert.
+# below it.  Needs ImageMagick's convert.  The PNG carries no date or time
+# chunk, so the same skin makes the same bytes.
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: mkicon.sh SKINDIR OUT.png" >&2
@@ -45,4 +46,4 @@ convert "$background" -crop "${side}x${side}+${left}+${top}" +repage \
     -geometry "+$gap+$gap" -composite \
     \( "$pieces" -crop "${second[2]}x${second[3]}+${second[0]}+${second[1]}" +repage -transparent "$alpha" \) \
     -geometry "+$((x4 - left))+$((y4 - top))" -composite \
-    -resize 128x128 "$out"
+    -resize 128x128 -strip -define png:exclude-chunks=date,time "$out"

@@ -34,8 +34,8 @@ test=(
 # The rest of tools/test.sh, installed at once before its passes start side
 # by side (two apt-get runs at once would wait on each other's lock).
 cross=(
-  # The Debian package.
-  dpkg-dev file
+  # The Debian package, and its second packing compared with the first.
+  dpkg-dev file faketime diffoscope-minimal
   # The original handheld's processor, and the cross builds under qemu-user.
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mipsel-linux-gnu qemu-user-static

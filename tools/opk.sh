@@ -52,7 +52,7 @@ cp -r skins "$stage/"
 # The launcher shows a 32x32 icon; the desktop's, cut from the default
 # skin's art, scaled down.
 bash desktop/mkicon.sh skins/default "$stage/icon-large.png"
-convert "$stage/icon-large.png" -resize 32x32 "$stage/noughts.png"
+convert "$stage/icon-large.png" -resize 32x32 -strip -define png:exclude-chunks=date,time "$stage/noughts.png"
 rm "$stage/icon-large.png"
 
 # The launcher runs Exec with the package's mount as the working folder,
@@ -112,7 +112,11 @@ chmod -R u=rwX,go=rX "$stage"
 mkdir -p "$out"
 image=$(mktemp "$out/.noughts.opk.XXXXXX")
 trap 'rm -rf "$stage" "$image"' EXIT
-mksquashfs "$stage" "$image" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet >/dev/null
+# Every file, and the image itself, dated by the commit, so that the same
+# sources make the same image: mksquashfs takes both from SOURCE_DATE_EPOCH
+# (and refuses -all-time beside it).
+epoch=$(bash tools/source-date.sh)
+SOURCE_DATE_EPOCH=$epoch mksquashfs "$stage" "$image" -all-root -noappend -no-exports -no-xattrs -comp gzip -quiet >/dev/null
 chmod 644 "$image"
 if ! mv -n "$image" "$out/noughts.opk" || [ -e "$image" ]; then
     echo "$0: $out/noughts.opk appeared while the OPK was made; left as it was" >&2

@@ -12,7 +12,8 @@
 #
 # --zip also writes DIR/noughts.zip, which holds exactly those two, as the
 # collection's release of the port would; its files are dated by the last
-# commit (or SOURCE_DATE_EPOCH), so the same sources make the same zip.
+# commit (or SOURCE_DATE_EPOCH, tools/source-date.sh), and their modes do
+# not depend on the umask, so the same sources make the same zip.
 # --pr writes DIR/ports/noughts/ instead, as a pull request to the
 # collection's PortMaster-New repository holds a port: port.json,
 # README.md, gameinfo.xml and screenshot.png beside the launch script and
@@ -121,7 +122,12 @@ buildgame() {
     bash tools/deps.sh clang lld patchelf python3 "binutils-$2" >&2
     bash tools/sysroot.sh --bullseye "$1" >&2
     bash tools/sysroot.sh "$1" >&2
-    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$2-clang.cmake" \
+    # The source folder mapped to "." in the debug information: lld's build
+    # ID is a hash of the program before it is stripped, so a build path
+    # left in it would change the shipped binary's ID with the folder.  (As
+    # the environment's flags, which CMake adds to the toolchain's own.)
+    CFLAGS="${CFLAGS:-} -ffile-prefix-map=$root=." CXXFLAGS="${CXXFLAGS:-} -ffile-prefix-map=$root=." \
+        cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$2-clang.cmake" \
         -DNOUGHTS_TESTS=OFF -DNOUGHTS_SKINTOOL=OFF >/dev/null
     cmake --build "$build" -j"${JOBS:-3}" >/dev/null
     echo "$build/noughts"
@@ -244,7 +250,10 @@ JSON
 
 if [ "$mode" = zip ]; then
     # Dated by the sources, not the build, and stored in a fixed order.
-    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
+    # Modes as the launch script and the binaries need them, whatever the
+    # umask the files were made under.
+    epoch=$(bash tools/source-date.sh)
+    chmod -R u=rwX,go=rX "$out/Noughts and Crosses.sh" "$game"
     find "$out/Noughts and Crosses.sh" "$game" -exec touch -h -d "@$epoch" {} +
     (cd "$out" && find "Noughts and Crosses.sh" noughts | LC_ALL=C sort |
         TZ=UTC zip -q -X -@ noughts.zip)

@@ -215,6 +215,11 @@ step_package() {
     lintian --fail-on error,warning "$deb"
 }
 
+# The package packed twice, under another umask, time zone, locale and
+# clock, the same bytes; the icon too (tools/release.sh --verify compares
+# whole releases).
+step_repro() { bash tests/package/repack_test.sh build-package; }
+
 if [ -n "$onestep" ]; then
     declare -F "step_$onestep" >/dev/null || { echo "$0: no step '$onestep'" >&2; exit 2; }
     "step_$onestep"
@@ -259,6 +264,7 @@ else
         "handheld|opk build|cpu"
         "quickstart|build|cpu"
         "package||cpu"
+        "repro|package|cpu"
         "armv4t||cpu"
         "open2x||cpu"
         "skincheck|compat|none"

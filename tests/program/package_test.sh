@@ -10,7 +10,11 @@ build=$(dirname "$NOUGHTS_BIN")
 [ -f "$build/CPackConfig.cmake" ] || { echo "FAIL: $build has no CPack configuration (NOUGHTS_DESKTOP=OFF?)" >&2; exit 1; }
 
 # --- building ---------------------------------------------------------------------------
-if ! (cd "$WORK" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$WORK/pkg") >"$WORK/cpack.log" 2>&1; then
+# PACKAGE_DEB=FILE checks that package, as tools/release.sh made it from
+# this build tree, instead of one built here.
+if [ -n "${PACKAGE_DEB:-}" ]; then
+    mkdir -p "$WORK/pkg" && cp "$PACKAGE_DEB" "$WORK/pkg/" || { echo "FAIL: cannot read $PACKAGE_DEB" >&2; exit 1; }
+elif ! (cd "$WORK" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$WORK/pkg") >"$WORK/cpack.log" 2>&1; then
     echo "FAIL: cpack could not build the package" >&2
     cat "$WORK/cpack.log" >&2
     exit 1
@@ -25,8 +29,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section is '$(field Section)'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture is '$(field Architecture)'"
 dpkg-deb -I "$deb" >"$WORK/info" || fail "dpkg-deb -I cannot read the package"
-# Each dependency, as a whole entry of the comma-separated list.
-depends=$(field Depends | sed 's/ *, */\n/g')
+# Each dependency, as a whole entry of the comma-separated list, whatever
+# the least version dpkg-shlibdeps asks of it.
+depends=$(field Depends | sed 's/ *([^)]*)//g; s/ *, */\n/g')
 for want in "libsdl1.2-compat | libsdl1.2debian" libsdl-image1.2 libsdl-ttf2.0-0 libc6 libstdc++6; do
     grep -q -x -F -- "$want" <<<"$depends" || fail "Depends lacks '$want': $(field Depends)"
 done

@@ -12,7 +12,8 @@ one of them wrote (opened for writing, made, renamed, removed) and the other
 touched at all, relative paths resolved against each process's working
 folder.  Files shared on purpose are left out: devices and the kernel's
 files, the compiler cache (safe side by side by design), the logs, the X
-servers' display locks (each server takes a free display), lock files.
+servers' display locks and keymaps (each server takes a free display and
+names its keymap by it), lock files.
 
 Exit status: 0 nothing shared, 1 something shared, 2 usage or no traces.
 """
@@ -107,35 +108,33 @@ class Step:
         self.name = name
         self.writes = defaultdict(int)
         self.touches = set()
-        parent = {}    # pid -> (parent pid, time of the clone)
-        chdirs = defaultdict(list)  # pid -> [(time, folder or relative path)]
-        calls = list(read_trace(trace))
-        for pid, when, name, args, result, _ in calls:
-            if name in ("clone", "clone3", "fork", "vfork") and result.isdigit():
-                parent[int(result)] = (pid, when)
-            elif name in ("chdir", "fchdir") and result == "0":
-                target = path_of(args[0]) if name == "chdir" else (FDPATH.match(args[0]) or [None, None, None])[2]
-                if target is not None:
-                    chdirs[pid].append((when, target))
-
-        def cwd(pid, when, depth=0):
-            for t, target in reversed(chdirs.get(pid, [])):
-                if t <= when:
-                    if target.startswith("/"):
-                        return target
-                    return os.path.normpath(os.path.join(cwd(pid, t - 1e-7, depth + 1), target))
-            if pid in parent and depth < 200:
-                p, t = parent[pid]
-                return cwd(p, t, depth + 1)
-            return root
+        # Working folders, followed in the trace's order: a child starts in
+        # its parent's; most calls name their folder themselves (strace -y
+        # prints AT_FDCWD with it), so this is needed only for the rest.
+        cwds = {}
 
         def absolute(pid, when, path, base=None):
             if path.startswith("/"):
                 return os.path.normpath(path)
-            return os.path.normpath(os.path.join(base or cwd(pid, when), path))
+            return os.path.normpath(os.path.join(base or cwds.get(pid, root), path))
 
+        calls = list(read_trace(trace))
         for pid, when, name, args, result, opened in calls:
             if result in ("?",) or result.startswith("-"):
+                continue
+            if name in ("clone", "clone3", "fork", "vfork"):
+                if result.isdigit():
+                    cwds[int(result)] = cwds.get(pid, root)
+                continue
+            if name == "chdir":
+                target = path_of(args[0])
+                if target is not None:
+                    cwds[pid] = absolute(pid, when, target)
+                continue
+            if name == "fchdir":
+                m = FDPATH.match(args[0])
+                if m:
+                    cwds[pid] = m.group(2)
                 continue
             written, read = [], []
             if name in ("open", "openat", "creat"):
@@ -180,6 +179,10 @@ def ignored(path, root, logs):
     if path.startswith((os.path.join(root, "build-ccache") + "/", logs + "/")):
         return True
     if re.match(r"^/tmp/\.X\d+-lock$", path) or path.startswith("/tmp/.X11-unix/") or re.match(r"^/tmp/\.tX\d+-lock$", path):
+        return True
+    # The keymap an X server compiles at start, named by its display, which
+    # no other server holds while it runs.
+    if re.match(r"^/var/lib/xkb/server-\d+\.xkm$", path):
         return True
     return path.endswith(".lock")
 

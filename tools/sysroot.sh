@@ -79,11 +79,24 @@ mkdir -p "$(dirname "$top")"
 exec 8>"$top.lock"
 flock 8
 mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/debs" "$apt/etc/preferences.d" "$apt/etc/sources.list.d"
-: >"$apt/status"
+# settle FILE: FILE holds standard input, written only when it held
+# something else, so that asking again for a ready sysroot writes nothing.
+settle() {
+    local new
+    new=$(cat)
+    [ -f "$1" ] && [ "$(cat "$1")" = "$new" ] || printf '%s\n' "$new" >"$1"
+}
+# Resolving simulates an installation into an empty system.
+[ -f "$apt/status" ] || : >"$apt/status"
 sandbox=""
 # Downloads into this tree, which apt's own unprivileged user may not reach.
 [ "$(id -u)" -eq 0 ] && sandbox='APT::Sandbox::User "root";'
-cat >"$apt/apt.conf" <<CONF
+sourcelist=
+if [ -n "$release" ]; then
+    sourcelist="Dir::Etc::SourceList \"$apt/etc/sources.list\";
+Dir::Etc::SourceParts \"$apt/etc/sources.list.d\";"
+fi
+settle "$apt/apt.conf" <<CONF
 $sandbox
 APT::Architecture "$debarch";
 APT::Architectures { "$debarch"; };
@@ -96,17 +109,14 @@ Dir::Cache::archives "$apt/archives";
 Dir::Etc::Preferences "$apt/etc/preferences";
 Dir::Etc::PreferencesParts "$apt/etc/preferences.d";
 Debug::NoLocking "true";
+$sourcelist
 CONF
 if [ -n "$release" ]; then
     # The mirror of the machine's own Debian sources, else Debian's own.
     mirror=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
         grep -o -m1 -E 'https?://[^ ]*/debian/?( |$)' | tr -d ' ' || true)
     mirror=${mirror:-http://deb.debian.org/debian}
-    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] ${mirror%/} $release main" >"$apt/etc/sources.list"
-    cat >>"$apt/apt.conf" <<CONF
-Dir::Etc::SourceList "$apt/etc/sources.list";
-Dir::Etc::SourceParts "$apt/etc/sources.list.d";
-CONF
+    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] ${mirror%/} $release main" | settle "$apt/etc/sources.list"
 fi
 export APT_CONFIG=$apt/apt.conf
 

@@ -1,7 +1,6 @@
-// controller.cpp -- game controllers as the handheld's pad, and the window's fullscreen toggle
+// controller.cpp -- game controllers as the handheld's pad
 #include "platform/platform.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 bool controllerbuttons = false;
@@ -54,11 +53,4 @@ bool controllertopad(SDL_Event *event)
         return false;
     event->jbutton.button = Uint8(button);
     return true;
-}
-
-void togglefullscreen()
-{
-    SDL_Surface *surface = SDL_GetVideoSurface();
-    if (!surface || !SDL_WM_ToggleFullScreen(surface))
-        printf("Couldn't toggle fullscreen\n");
 }

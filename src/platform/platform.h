@@ -64,7 +64,9 @@ bool controllertopad(SDL_Event *event);
 Uint32 videoflags();
 
 // Switches the window between fullscreen and windowed where the runtime can;
-// where it cannot, prints a line and changes nothing.
+// where it cannot, prints a line and changes nothing.  On X with no window
+// manager, where sdl12-compat alone would leave the window as it was, it
+// moves the window over the whole screen and back itself.
 void togglefullscreen();
 
 // SDL_PollEvent and SDL_WaitEvent with the keyboard and a game controller

@@ -22,12 +22,15 @@ where="noughts: the game's whole report is in $log (--verbose shows it here)"
 # ends it with SIGTERM, and waits for the reader of its output to finish
 # too.  Sets STATUS.
 launch() {
-    local out=$1 reader= report
+    local out=$1 reader= report old
     shift
+    # The log of the run before holds the line waited for until the
+    # launcher has moved it aside.
+    old=$(stat -c %i "$log" 2>/dev/null)
     start "$run/noughts-run" "$run" "$out" "$@"
     report=$log
-    [[ " $* " == *" --verbose "* || -n "${NOUGHTS_VERBOSE:-}" ]] && report=$out
-    if waitline "$report" "Well I tried loadskin"; then
+    [[ " $* " == *" --verbose "* || -n "${NOUGHTS_VERBOSE:-}" ]] && report=$out old=
+    if waitgame newreport "$report" "$old"; then
         reader=$(pgrep -P "$(gamepid)" | head -n1)
         signalgame TERM
     else
@@ -38,6 +41,12 @@ launch() {
     while [ -n "$reader" ] && alive "$reader"; do
         sleep 0.05
     done
+}
+
+# newreport REPORT OLD: whether REPORT, unless it is still the file OLD (an
+# inode number), says that the game has loaded its skin.
+newreport() {
+    [ "$(stat -c %i "$1" 2>/dev/null)" != "$2" ] && linecount "$1" "Well I tried loadskin" 1
 }
 
 # expect_err WHAT OUT LINE...: the launcher's standard error is these lines.
@@ -139,7 +148,10 @@ limit=524288
 for c in "a|10" "b|6000" "c|10"; do
     IFS='|' read -r name lines <<<"$c"
     out="$WORK/bound-$name.out"
-    (cd "$run" && ./noughts-run "$name" "$lines" >"$out" 2>"$out.err")
+    # The pipe ends once the reader of the game's output, which holds the
+    # launcher's standard error, has read the last line and ended too.
+    (cd "$run" && ./noughts-run "$name" "$lines" 2>&1 | cat >"$out")
+    [ ! -s "$out" ] || { fail "run $name: the launcher printed something:"; cat "$out" >&2; }
     [ "$(ls "$state")" = "$(printf 'noughts.log\nnoughts.log.1')" ] || fail "run $name: the log folder holds $(ls "$state" | tr '\n' ' ')"
     for f in "$log" "$log.1"; do
         [ "$(stat -c %s "$f")" -le "$limit" ] || fail "run $name: $(basename "$f") holds $(stat -c %s "$f") bytes, over $limit"

@@ -78,7 +78,7 @@ install(CODE "
         --strip-unneeded \"\${file}\" COMMAND_ERROR_IS_FATAL ANY)
     endif()
   endforeach()" COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/quib.ttf DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/fonts/quib.ttf DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/skins DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/noughts.desktop DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${desktop_dir}/noughts.png DESTINATION share/icons/hicolor/128x128/apps COMPONENT deb EXCLUDE_FROM_ALL)

@@ -183,7 +183,7 @@ chmod 755 "$out/Noughts and Crosses.sh"
 cp "$root/tools/port/README.md" "$root/tools/port/gameinfo.xml" "$game/"
 # No dates in the picture, so the same sources make the same zip.
 convert "$screenshot" -strip -define png:exclude-chunks=date,time -sample 200% "$game/screenshot.png"
-cp "$root/tools/port/noughts.gptk" "$root/quib.ttf" "$game/"
+cp "$root/tools/port/noughts.gptk" "$root/fonts/quib.ttf" "$game/"
 cp -r "$root/skins" "$game/"
 cp "$root/LICENSE" "$game/licenses/LICENSE-noughts.txt"
 cp "$root"/fonts/LICENSE-* "$game/licenses/"

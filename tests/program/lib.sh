@@ -51,7 +51,7 @@ show() {
 gamedir() {
     local dir="$WORK/$1"
     mkdir -p "$dir"
-    cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$dir/"
+    cp "$NOUGHTS_SOURCE_DIR/fonts/quib.ttf" "$dir/"
     cp -r "$NOUGHTS_SOURCE_DIR/skins" "$dir/"
     echo "$dir"
 }

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include <cstdio>
+#include <cstring>
 
 // Under sdl12-compat, SDL 2 makes a window fullscreen on X by asking the
 // window manager, and from then on draws the picture scaled to the whole
@@ -34,17 +35,26 @@ struct Xlib {
     FlushFunction flush;
 };
 
+// Sets function to the library's function name; false when it has none.
+// ISO C++98 has no cast from an object's address to a function's, so the
+// address is copied into the function pointer, as users of dlsym do.
+template <typename Function>
+static bool lookup(void *library, const char *name, Function &function)
+{
+    void *address = SDL_LoadFunction(library, name);
+    memcpy(&function, &address, sizeof function);
+    return address != NULL;
+}
+
 static bool openxlib(Xlib &x)
 {
     x.library = SDL_LoadObject("libX11.so.6");
     if (!x.library)
         return false;
-    x.getattributes = (GetAttributesFunction)SDL_LoadFunction(x.library, "XGetWindowAttributes");
-    x.translate = (TranslateFunction)SDL_LoadFunction(x.library, "XTranslateCoordinates");
-    x.moveresize = (MoveResizeFunction)SDL_LoadFunction(x.library, "XMoveResizeWindow");
-    x.raise = (WindowFunction)SDL_LoadFunction(x.library, "XRaiseWindow");
-    x.flush = (FlushFunction)SDL_LoadFunction(x.library, "XFlush");
-    if (x.getattributes && x.translate && x.moveresize && x.raise && x.flush)
+    if (lookup(x.library, "XGetWindowAttributes", x.getattributes) &&
+        lookup(x.library, "XTranslateCoordinates", x.translate) &&
+        lookup(x.library, "XMoveResizeWindow", x.moveresize) && lookup(x.library, "XRaiseWindow", x.raise) &&
+        lookup(x.library, "XFlush", x.flush))
         return true;
     SDL_UnloadObject(x.library);
     return false;

@@ -22,7 +22,7 @@ where="noughts: the game's whole report is in $log (--verbose shows it here)"
 # ends it with SIGTERM, and waits for the reader of its output to finish
 # too.  Sets STATUS.
 launch() {
-    local out=$1 reader= report old
+    local out=$1 reader='' report old
     shift
     # The log of the run before holds the line waited for until the
     # launcher has moved it aside.
@@ -98,7 +98,7 @@ for how in "--verbose|" "|NOUGHTS_VERBOSE=1"; do
     IFS='|' read -r option setting <<<"$how"
     what="${option:-$setting}"
     out="$WORK/verbose.out"
-    if [ -n "$setting" ]; then export "$setting"; fi
+    if [ -n "$setting" ]; then export "${setting?}"; fi
     launch "$out" $option
     unset NOUGHTS_VERBOSE
     expect_status "$what" 0 "$STATUS" "$out"

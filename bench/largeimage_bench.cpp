@@ -54,7 +54,7 @@ bool loadbig(int w, int h)
     mkdir("skins/big", 0755);
     image("skins/big/bg.bmp", w, h);
     image("skins/big/art.bmp", 120, 120);
-    std::string quib = std::string(NOUGHTS_SOURCE_DIR) + "/quib.ttf";
+    std::string quib = std::string(NOUGHTS_SOURCE_DIR) + "/fonts/quib.ttf";
     symlink(quib.c_str(), "skins/big/font.ttf");
     symlink(quib.c_str(), "quib.ttf");
     FILE *f = fopen("skins/big/config.txt", "w");

@@ -33,7 +33,7 @@ cmake --build "$build" -j"${JOBS:-3}" --target noughts noughts-skin skinswitch_b
 
 work=$(mktemp -d /tmp/noughts-skinmemory.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-cp "$root/quib.ttf" "$work/"
+cp "$root/fonts/quib.ttf" "$work/"
 cp -r "$root/skins" "$work/"
 cd "$work"
 

@@ -82,7 +82,7 @@ install(CODE "
         --strip-unneeded \"\${file}\" COMMAND_ERROR_IS_FATAL ANY)
     endif()
   endforeach()" COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/quib.ttf DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/fonts/quib.ttf DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/skins DESTINATION ${data} COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/noughts.desktop DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
 # What software centres list the game with (AppStream), keyed to the

@@ -8,9 +8,9 @@ the path of a description of your own (mine.py); without one, every
 description in tools/skindesc/ is made.  Each skin is written to DIR/NAME,
 where NAME is the description's; DIR is the repository's skins/ when the
 maker runs from the repository, and must be given otherwise.  Run from the
-repository, the maker also refreshes the game's last-resort font quib.ttf
-(DejaVu Sans) and fonts/LICENSE-DejaVu.txt from the system's DejaVu
-package when it is installed.  --format gif, pcx, tga, pnm or xpm writes
+repository, the maker also refreshes the game's last-resort font
+fonts/quib.ttf (DejaVu Sans) and its licence fonts/LICENSE-DejaVu.txt from
+the system's DejaVu package when it is installed.  --format gif, pcx, tga, pnm or xpm writes
 each skin's images in that format into DIR/NAME-FMT instead (see
 tools/skinformat.py).  Needs Pillow (Debian: python3-pil).
 
@@ -50,7 +50,7 @@ SYSFONTS = "/usr/share/fonts/truetype/dejavu"
 # The game's own files that the default skin's art shares, refreshed when
 # the maker runs in the repository.
 REPOSITORY_COPIES = [
-    ("quib.ttf", [os.path.join(SYSFONTS, "DejaVuSans.ttf")]),
+    ("fonts/quib.ttf", [os.path.join(SYSFONTS, "DejaVuSans.ttf")]),
     ("fonts/LICENSE-DejaVu.txt", ["/usr/share/doc/fonts-dejavu-core/copyright"]),
 ]
 
@@ -85,7 +85,7 @@ class Skin:
         return os.path.join(self.folder, name)
 
     def lastresort(self):
-        for path in (os.path.join(ROOT, "quib.ttf"), os.path.join(SYSFONTS, "DejaVuSans.ttf"),
+        for path in (os.path.join(ROOT, "fonts", "quib.ttf"), os.path.join(SYSFONTS, "DejaVuSans.ttf"),
                      "/usr/share/games/noughts/quib.ttf"):
             if os.path.exists(path):
                 return path

@@ -47,7 +47,7 @@ cmake --build "$build" -j"$jobs"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 "$triplet-strip" -o "$stage/noughts" "$build/noughts"
-cp quib.ttf "$stage/"
+cp fonts/quib.ttf "$stage/"
 cp -r skins "$stage/"
 # The launcher shows a 32x32 icon; the desktop's, cut from the default
 # skin's art, scaled down.

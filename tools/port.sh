@@ -194,7 +194,7 @@ sed "s/@VERSION@/$version/g" "$root/tools/port/README.md" >"$game/README.md"
 sed "s/@RELEASEDATE@/${released//-/}T000000/g" "$root/tools/port/gameinfo.xml" >"$game/gameinfo.xml"
 # No dates in the picture, so the same sources make the same zip.
 convert "$screenshot" -strip -define png:exclude-chunks=date,time -sample 200% "$game/screenshot.png"
-cp "$root/tools/port/noughts.gptk" "$root/quib.ttf" "$game/"
+cp "$root/tools/port/noughts.gptk" "$root/fonts/quib.ttf" "$game/"
 cp -r "$root/skins" "$game/"
 cp "$root/LICENSE" "$game/licenses/LICENSE-noughts.txt"
 cp "$root"/fonts/LICENSE-* "$game/licenses/"

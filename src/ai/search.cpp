@@ -29,10 +29,21 @@ static const int owndigit = 0;
 static const int otherdigit = 1;
 static const int emptydigit = 2;
 
-// The eight lines as sets of squares (bit i for square i), in the order that
-// decides the result when a board holds lines of both marks: columns, rows,
-// then the diagonals 0-4-8 and 2-4-6.  who_wins and the table both test them
-// from here, so that they cannot disagree about such boards.
+// The eight lines as sets of squares (bit i for square i): columns, rows,
+// then the diagonals 0-4-8 and 2-4-6.  who_wins and the table both test
+// them from here, so that the two cannot disagree.
+//
+// This is not the order of game/checkwin.cpp (rows, columns, diagonals),
+// and need not be: the two tables are separate, so a wrong line in one is
+// caught only by the tests of its own module.  Here the order decides only
+// which mark wins on a board where both marks hold a line.  No game reaches
+// such a board (it ends at the first line), and nor does the search, which
+// stops at the line of the side that has just moved; only a test or a tool
+// handing simulate a made-up board meets it, and gets the columns-first
+// answer.  Which line of one mark is found first changes nothing, as only
+// the mark is returned.  The order the search takes its replies in, on which
+// its scores depend, is square order, not this one.  In checkwin.cpp the
+// order does matter: the line image drawn is that of the last line found.
 static const int linemasks[8] = {
     0x049, 0x092, 0x124, // columns 0-3-6, 1-4-7, 2-5-8
     0x007, 0x038, 0x1c0, // rows 0-1-2, 3-4-5, 6-7-8

@@ -31,7 +31,7 @@ bool waitforstart(const char *each)
         if (!waitpad(&event))
             continue;
         do {
-            bool start = event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == 8;
+            bool start = event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == PAD_START;
             // A closed window, or SIGTERM from a session or a port's
             // launcher: nobody is left to press Start.
             bool asked = event.type == SDL_QUIT;

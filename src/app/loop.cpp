@@ -92,29 +92,29 @@ static void direction(int cursormove, int typestep)
 static void dispatch(int button, bool &quit)
 {
     switch (button) {
-    case 0: direction(0, +1); break;   // up
-    case 2: direction(3, 0); break;    // left
-    case 4: direction(2, -1); break;   // down
-    case 6: direction(1, 0); break;    // right
-    case 8:
+    case PAD_UP: direction(0, +1); break;
+    case PAD_LEFT: direction(3, 0); break;
+    case PAD_DOWN: direction(2, -1); break;
+    case PAD_RIGHT: direction(1, 0); break;
+    case PAD_START:
         printf("User pressed Start, exiting\n");
         quit = true;
         break;
-    case 10: continuousplay(); break;
-    case 11:
+    case PAD_L: continuousplay(); break;
+    case PAD_R:
         if (happening)
             printf("The %d key was pressed!\n-----------\n", button);
         else
             nextskin();
         break;
-    case 12:
+    case PAD_A:
         if (!happening)
             startgame();
         break;
-    case 13:
-    case 18: placepiece(); break;
-    case 14: clearboard(); break;
-    case 15: clearscores(); break;
+    case PAD_B:
+    case PAD_CLICK: placepiece(); break;
+    case PAD_X: clearboard(); break;
+    case PAD_Y: clearscores(); break;
     default: printf("The %d key was pressed!\n-----------\n", button); break;
     }
 }

@@ -1,7 +1,6 @@
-// controller.cpp -- game controllers as the handheld's pad, and the window's fullscreen toggle
+// controller.cpp -- game controllers as the handheld's pad
 #include "platform/platform.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 bool controllerbuttons = false;
@@ -11,11 +10,11 @@ bool controllerbuttons = false;
 // the d-pad up, down, left and right, then misc, four paddles and the
 // touchpad, which stand for nothing.
 static const int controllermap[] = {
-    12, 13, 14, 15,
-    9, -1, 8,
-    18, 18,
-    10, 11,
-    0, 4, 2, 6,
+    PAD_A, PAD_B, PAD_X, PAD_Y,
+    PAD_SELECT, -1, PAD_START,
+    PAD_CLICK, PAD_CLICK,
+    PAD_L, PAD_R,
+    PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT,
     -1, -1, -1, -1, -1, -1,
 };
 
@@ -54,11 +53,4 @@ bool controllertopad(SDL_Event *event)
         return false;
     event->jbutton.button = Uint8(button);
     return true;
-}
-
-void togglefullscreen()
-{
-    SDL_Surface *surface = SDL_GetVideoSurface();
-    if (!surface || !SDL_WM_ToggleFullScreen(surface))
-        printf("Couldn't toggle fullscreen\n");
 }

@@ -9,15 +9,15 @@ struct KeyButton {
 };
 
 static const KeyButton keymap[] = {
-    {SDLK_UP, 0},        {SDLK_DOWN, 4},       {SDLK_LEFT, 2},      {SDLK_RIGHT, 6},
-    {SDLK_KP7, 1},       {SDLK_KP1, 3},        {SDLK_KP3, 5},       {SDLK_KP9, 7},
-    {SDLK_KP8, 0},       {SDLK_KP2, 4},        {SDLK_KP4, 2},       {SDLK_KP6, 6},
-    {SDLK_RETURN, 8},    {SDLK_ESCAPE, 8},     {SDLK_BACKSPACE, 9},
-    {SDLK_l, 10},        {SDLK_r, 11},
-    {SDLK_a, 12},        {SDLK_b, 13},         {SDLK_x, 14},        {SDLK_y, 15},
-    {SDLK_SPACE, 13},
-    {SDLK_PLUS, 16},     {SDLK_EQUALS, 16},    {SDLK_MINUS, 17},
-    {SDLK_c, 18},
+    {SDLK_UP, PAD_UP},          {SDLK_DOWN, PAD_DOWN},      {SDLK_LEFT, PAD_LEFT},       {SDLK_RIGHT, PAD_RIGHT},
+    {SDLK_KP7, PAD_UPLEFT},     {SDLK_KP1, PAD_DOWNLEFT},   {SDLK_KP3, PAD_DOWNRIGHT},   {SDLK_KP9, PAD_UPRIGHT},
+    {SDLK_KP8, PAD_UP},         {SDLK_KP2, PAD_DOWN},       {SDLK_KP4, PAD_LEFT},        {SDLK_KP6, PAD_RIGHT},
+    {SDLK_RETURN, PAD_START},   {SDLK_ESCAPE, PAD_START},   {SDLK_BACKSPACE, PAD_SELECT},
+    {SDLK_l, PAD_L},            {SDLK_r, PAD_R},
+    {SDLK_a, PAD_A},            {SDLK_b, PAD_B},            {SDLK_x, PAD_X},             {SDLK_y, PAD_Y},
+    {SDLK_SPACE, PAD_B},
+    {SDLK_PLUS, PAD_VOLUP},     {SDLK_EQUALS, PAD_VOLUP},   {SDLK_MINUS, PAD_VOLDOWN},
+    {SDLK_c, PAD_CLICK},
 };
 
 int padbutton(SDLKey key)

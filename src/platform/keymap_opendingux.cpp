@@ -12,15 +12,15 @@ struct KeyButton {
 // devices have no keyboard, and a key of the desktop table here (Escape as
 // Start, Backspace as Select) would turn one named button into another.
 static const KeyButton keymap[] = {
-    {SDLK_UP, 0},        {SDLK_LEFT, 2},      {SDLK_DOWN, 4},      {SDLK_RIGHT, 6},
-    {SDLK_RETURN, 8},    // Start
-    {SDLK_ESCAPE, 9},    // Select
-    {SDLK_TAB, 10},      // L
-    {SDLK_BACKSPACE, 11}, // R
-    {SDLK_LCTRL, 12},    // A
-    {SDLK_LALT, 13},     // B
-    {SDLK_LSHIFT, 14},   // X
-    {SDLK_SPACE, 15},    // Y
+    {SDLK_UP, PAD_UP},       {SDLK_LEFT, PAD_LEFT},   {SDLK_DOWN, PAD_DOWN},   {SDLK_RIGHT, PAD_RIGHT},
+    {SDLK_RETURN, PAD_START},
+    {SDLK_ESCAPE, PAD_SELECT},
+    {SDLK_TAB, PAD_L},
+    {SDLK_BACKSPACE, PAD_R},
+    {SDLK_LCTRL, PAD_A},
+    {SDLK_LALT, PAD_B},
+    {SDLK_LSHIFT, PAD_X},
+    {SDLK_SPACE, PAD_Y},
 };
 
 int padbutton(SDLKey key)

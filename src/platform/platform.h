@@ -7,6 +7,31 @@
 #include <cstddef>
 #include <string>
 
+// The handheld's pad buttons by the numbers its joystick gives them: the
+// eight directions clockwise from up, then the buttons.  The keyboard and a
+// game controller stand for these.
+enum PadButton {
+    PAD_UP = 0,
+    PAD_UPLEFT = 1,
+    PAD_LEFT = 2,
+    PAD_DOWNLEFT = 3,
+    PAD_DOWN = 4,
+    PAD_DOWNRIGHT = 5,
+    PAD_RIGHT = 6,
+    PAD_UPRIGHT = 7,
+    PAD_START = 8,
+    PAD_SELECT = 9,
+    PAD_L = 10,
+    PAD_R = 11,
+    PAD_A = 12,
+    PAD_B = 13,
+    PAD_X = 14,
+    PAD_Y = 15,
+    PAD_VOLUP = 16,
+    PAD_VOLDOWN = 17,
+    PAD_CLICK = 18  // the stick pressed in
+};
+
 // The pad button a key stands for, or -1 for a key that stands for none.  The
 // build chooses the table: a desktop keyboard's (keymap_desktop.cpp) or that
 // of the OpenDingux handhelds, whose buttons arrive as keys
@@ -64,7 +89,9 @@ bool controllertopad(SDL_Event *event);
 Uint32 videoflags();
 
 // Switches the window between fullscreen and windowed where the runtime can;
-// where it cannot, prints a line and changes nothing.
+// where it cannot, prints a line and changes nothing.  On X with no window
+// manager, where sdl12-compat alone would leave the window as it was, it
+// moves the window over the whole screen and back itself.
 void togglefullscreen();
 
 // SDL_PollEvent and SDL_WaitEvent with the keyboard and a game controller

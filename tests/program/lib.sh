@@ -33,6 +33,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/preamble.sh" program
 # desktop finds skins of the user's own: neither the developer's nor a
 # test's may reach the other.
 export XDG_CONFIG_HOME="$WORK/xdg-config" XDG_DATA_HOME="$WORK/xdg-data" XDG_CACHE_HOME="$WORK/xdg-cache"
+# The desktop launchers keep the game's report in a log and show only a few
+# lines of it: the tests read the report as the game prints it, and those
+# of the log (launchlog_test.sh) ask for the log themselves.
+export XDG_STATE_HOME="$WORK/xdg-state" NOUGHTS_VERBOSE=1
 GAME=
 
 # Prints a captured output file under a failure message.
@@ -47,7 +51,7 @@ show() {
 gamedir() {
     local dir="$WORK/$1"
     mkdir -p "$dir"
-    cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$dir/"
+    cp "$NOUGHTS_SOURCE_DIR/fonts/quib.ttf" "$dir/"
     cp -r "$NOUGHTS_SOURCE_DIR/skins" "$dir/"
     echo "$dir"
 }
@@ -134,7 +138,9 @@ waitcount() {
     waitgame linecount "$@" && expect_runtime
 }
 linecount() {
-    [ "$(grep -c -x -F -- "$2" "$1" 2>/dev/null)" -ge "$3" ]
+    local n
+    n=$(grep -c -x -F -- "$2" "$1" 2>/dev/null)
+    [ "${n:-0}" -ge "$3" ]
 }
 
 # --- checks ---------------------------------------------------------------------

@@ -41,7 +41,15 @@ section "$man/noughts.6" "EXIT STATUS" | awk '/^\.TP/ { getline; sub(/^\.B /, ""
 [ "$(wc -l <"$WORK/help-statuses")" -ge 6 ] || { fail "found too few exit statuses in noughts --help"; cat "$WORK/game-help" >&2; }
 diff -u "$WORK/help-statuses" "$WORK/man-statuses" >"$WORK/statuses.diff" ||
     { fail "noughts(6)'s EXIT STATUS differs from --help (- help, + manual page)"; cat "$WORK/statuses.diff" >&2; }
-grep -o -E '(^| )--?[a-z][a-z-]*' "$WORK/game-help" | tr -d ' ' | grep -v -x -- '--' | sort -u >"$WORK/game-help-options"
+# The desktop launcher answers --help with the game's help and its own part
+# after it, where its own options are (the manual page is the launcher's).
+cp "$WORK/game-help" "$WORK/game-help-all"
+launcher="$(dirname "$NOUGHTS_BIN")/noughts-run"
+if [ -x "$launcher" ]; then
+    run=$(rundir "$launcher")
+    "$run/noughts-run" --help >"$WORK/game-help-all" 2>&1 || fail "noughts-run --help failed"
+fi
+grep -o -E '(^| )--?[a-z][a-z-]*' "$WORK/game-help-all" | tr -d ' ' | grep -v -x -- '--' | sort -u >"$WORK/game-help-options"
 section "$man/noughts.6" OPTIONS | awk '/^\.TP/ { getline; print }' | grep -o -E '(^|[ "])--?[a-z][a-z0-9-]*' |
     tr -d ' "' | grep -v -x -- -h | sort -u >"$WORK/game-man-options"
 diff -u "$WORK/game-help-options" "$WORK/game-man-options" >"$WORK/game-options.diff" ||

@@ -60,7 +60,7 @@ tinyskin() {
     image "$s/vert.png" 4 120 "#F8FCF8"
     image "$s/diag1.png" 120 120 "#80F800"
     image "$s/diag2.png" 120 120 "#0080F8"
-    cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$s/font.ttf"
+    cp "$NOUGHTS_SOURCE_DIR/fonts/quib.ttf" "$s/font.ttf"
     cat >"$s/config.txt" <<'EOF'
 e alpha=FF,00,FF
 a background=bg.png
@@ -322,7 +322,7 @@ expect_status "$what" 1 "$STATUS" "$ERR"
 
 # The skin's font does not open but quib.ttf does: the game plays with the
 # skin, and so the preview draws it, with a warning.
-cp "$NOUGHTS_SOURCE_DIR/quib.ttf" "$dir/"
+cp "$NOUGHTS_SOURCE_DIR/fonts/quib.ttf" "$dir/"
 preview "$dir" badfont pictures
 what="preview with the skin's font falling back"
 expect_status "$what" 0 "$STATUS" "$ERR"

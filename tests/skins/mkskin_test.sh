@@ -19,7 +19,7 @@ py=/usr/bin/python3
 repo="$work/repo"
 mkdir -p "$repo"
 (cd "$src" && tar -cf - CMakeLists.txt tools/mkskin.py tools/skinart.py tools/skinconfig.py tools/skinformat.py \
-    tools/skindesc skins quib.ttf fonts) | tar -C "$repo" -xf -
+    tools/skindesc skins fonts) | tar -C "$repo" -xf -
 rm -rf "$repo"/tools/__pycache__ "$repo"/tools/skindesc/__pycache__
 cp -a "$repo" "$work/made"
 "$py" "$work/made/tools/mkskin.py" >"$work/out" 2>&1 || fail "mkskin.py failed: $(cat "$work/out")"

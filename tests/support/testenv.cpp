@@ -117,7 +117,7 @@ std::string scratchdir()
     scratchdirs.push_back({dir, getpid()});
     if (chdir(dir.c_str()) != 0)
         throw std::runtime_error("chdir failed");
-    copyfile(std::string(NOUGHTS_SOURCE_DIR) + "/quib.ttf", "quib.ttf");
+    copyfile(std::string(NOUGHTS_SOURCE_DIR) + "/fonts/quib.ttf", "quib.ttf");
     makedirs("skins");
     // A kept skin of the developer's own must never reach a test, nor a
     // test's choice the developer's settings.

@@ -18,7 +18,7 @@
 // an earlier one still happens within an input: a key given twice.
 //
 // Environment:
-//   NOUGHTS_SOURCE_DIR  the repository (quib.ttf, skins/default); defaults to
+//   NOUGHTS_SOURCE_DIR  the repository (fonts/quib.ttf, skins/default); defaults to
 //                       the directory this file was compiled from, ../..
 //   NOUGHTS_FUZZ_FIFO   when set, the skin also holds a named pipe "pipe.png".
 //                       Off by default: opening it for reading waits for a
@@ -107,7 +107,7 @@ void makefixture()
 {
     const std::string src = sourcedir();
     const std::string def = src + "/skins/default/";
-    const std::string quib = slurp(src + "/quib.ttf");
+    const std::string quib = slurp(src + "/fonts/quib.ttf");
     put("quib.ttf", quib);
     mkdir("skins", 0755);
     mkdir("skins/f", 0755);

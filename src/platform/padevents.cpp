@@ -1,24 +1,5 @@
-// keyboard.cpp -- the keyboard standing in for the handheld's pad
+// padevents.cpp -- the event queue as the game reads it: keys and controller buttons as pad buttons, F11
 #include "platform/platform.h"
-
-#include <cstdlib>
-#include <cstring>
-
-bool joystickoff = false;
-
-bool joystickignored()
-{
-    const char *value = getenv("NOUGHTS_NO_JOYSTICK");
-    return value && *value && strcmp(value, "0") != 0;
-}
-
-Uint32 sdlsubsystems()
-{
-    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
-    if (!joystickignored())
-        flags |= SDL_INIT_JOYSTICK;
-    return flags;
-}
 
 void keytopad(SDL_Event *event)
 {

@@ -1,4 +1,4 @@
-// display.cpp -- the video mode's flags for the runtime the game finds
+// videomode.cpp -- the video mode's flags for the runtime the game finds
 #include "platform/platform.h"
 
 #include <strings.h>

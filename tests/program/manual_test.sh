@@ -48,6 +48,11 @@ launcher="$(dirname "$NOUGHTS_BIN")/noughts-run"
 if [ -x "$launcher" ]; then
     run=$(rundir "$launcher")
     "$run/noughts-run" --help >"$WORK/game-help-all" 2>&1 || fail "noughts-run --help failed"
+else
+    # A build without the desktop files (the cross builds) has no launcher
+    # to ask: its part of the help is read from its source.
+    sed -n "/cat <<'HELP'/,/^HELP\$/p" "$NOUGHTS_SOURCE_DIR/desktop/launcher.in" | sed '1d;$d' >>"$WORK/game-help-all"
+    grep -q -- --verbose "$WORK/game-help-all" || fail "found no launcher help in desktop/launcher.in"
 fi
 grep -o -E '(^| )--?[a-z][a-z-]*' "$WORK/game-help-all" | tr -d ' ' | grep -v -x -- '--' | sort -u >"$WORK/game-help-options"
 section "$man/noughts.6" OPTIONS | awk '/^\.TP/ { getline; print }' | grep -o -E '(^|[ "])--?[a-z][a-z0-9-]*' |

@@ -481,11 +481,14 @@ TEST(Quit, ThePauseBetweenComputersEndsWhenAQuitEventComes)
     aiall = true;
     startgame();
     ASSERT_EQ(pausetime, 1000);
+    // A pause of a minute: one that goes on after the quit event takes all
+    // of it, far more than any busy machine adds to one that ends at once.
+    pausetime = 60000;
     before = SDL_GetTicks();
     bool quit = false;
     mainpass(quit);
     Uint32 took = SDL_GetTicks() - before;
-    EXPECT_LT(took, 500u) << "the pause went on after the quit event";
+    EXPECT_LT(took, 30000u) << "the pause went on after the quit event";
     EXPECT_FALSE(quit);
     // The next pass takes the quit event and ends without a move.
     mainpass(quit);

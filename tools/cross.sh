@@ -51,6 +51,9 @@ cmake --build "$build" -j"$jobs"
 # run the OPK's static program on their framebuffer, and
 # tests/opendingux/handheld_test.sh runs that whole on an emulated handheld.
 # So on mipsel the suite is the unit tests.
+# The unit test programs run whole, as the classic pass runs them
+# (tools/suite.sh): the emulator then starts once a shard instead of once a
+# test, a quarter of the processor time of one process a test.
 skip=()
-[ "$arch" != mipsel ] || skip=(-E '^program\.')
-ctest --test-dir "$build" --output-on-failure -j"$jobs" "${skip[@]}"
+[ "$arch" != mipsel ] || skip=(--exclude '^program\.')
+JOBS=$jobs bash tools/suite.sh "${skip[@]}" "$build"

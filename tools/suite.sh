@@ -7,7 +7,11 @@
 # each, beside them.  Half as many shards as jobs: the whole-program tests
 # beside them wait on their games much of the time.
 #
-#   bash tools/suite.sh [--progress FD] [BUILD]     BUILD defaults to build
+#   bash tools/suite.sh [--progress FD] [--exclude REGEX] [BUILD]
+#
+# BUILD defaults to build.  --exclude leaves out the other tests whose names
+# match REGEX (ctest -E).  In a cross build the unit test programs run under
+# the emulator, through the launchers the build made for them.
 #
 # Run whole, a unit test program checks what ctest's one process a test
 # cannot: that each test starts from the state it needs whatever ran before
@@ -21,17 +25,27 @@
 set -uo pipefail
 
 progress=
-if [ "${1:-}" = --progress ]; then
-    progress=$2
-    shift 2
-fi
+exclude=()
+while :; do
+    case "${1:-}" in
+    --progress)
+        progress=$2
+        shift 2
+        ;;
+    --exclude)
+        exclude=(-E "$2")
+        shift 2
+        ;;
+    *) break ;;
+    esac
+done
 case "${1:-}" in
 -h | --help)
     sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
     exit 0
     ;;
 -*)
-    echo "usage: $0 [--progress FD] [BUILD]" >&2
+    echo "usage: $0 [--progress FD] [--exclude REGEX] [BUILD]" >&2
     exit 2
     ;;
 esac
@@ -49,6 +63,14 @@ for program in "${programs[@]}"; do
     }
 done
 
+# runner PROGRAM: sets CMD to the command that runs a unit test program of
+# the build: through its emulator's launcher in a cross build.
+runner() {
+    local program=$build/tests/$1
+    CMD=("$program")
+    [ ! -x "$program.qemu" ] || CMD=("$program.qemu" "$program")
+}
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/noughts-suite.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 say() {
@@ -60,9 +82,10 @@ say() {
 # another.  TEST_SHUFFLE_SEED=N picks another order.
 commit=$(git -C "$(dirname "$0")" rev-parse --short=4 HEAD 2>/dev/null || echo 0)
 seed=${TEST_SHUFFLE_SEED:-$((16#$commit % 99999 + 1))}
-total=$(ctest --test-dir "$build" -N -LE unit | sed -n 's/^Total Tests: //p')
+total=$(ctest --test-dir "$build" -N -LE unit "${exclude[@]}" | sed -n 's/^Total Tests: //p')
 for program in "${programs[@]}"; do
-    total=$((total + $("$build/tests/$program" --gtest_list_tests | grep -c '^  ')))
+    runner "$program"
+    total=$((total + $("${CMD[@]}" --gtest_list_tests | grep -c '^  ')))
 done
 echo "unit tests whole, shuffled with seed $seed, $unitshards shards; the others through ctest: $total tests"
 
@@ -70,15 +93,16 @@ echo "unit tests whole, shuffled with seed $seed, $unitshards shards; the others
 # printed) long after any shard's run: a guard, not a limit.
 pids=()
 names=()
-(cd "$build" && exec ctest --output-on-failure -j"$jobs" -LE unit) >"$work/ctest.out" 2>&1 &
+(cd "$build" && exec ctest --output-on-failure -j"$jobs" -LE unit "${exclude[@]}") >"$work/ctest.out" 2>&1 &
 pids+=($!)
 names+=(ctest)
 for program in "${programs[@]}"; do
     shards=$unitshards
     [ "$program" = noughts_tests ] || shards=1
+    runner "$program"
     for ((k = 0; k < shards; k++)); do
         (cd "$build/tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k \
-            exec timeout -k 10 1800 "./$program" --gtest_shuffle --gtest_random_seed="$seed") \
+            exec timeout -k 10 1800 "${CMD[@]}" --gtest_shuffle --gtest_random_seed="$seed") \
             >"$work/$program.$k.out" 2>&1 &
         pids+=($!)
         names+=("$program.$k")
@@ -138,7 +162,8 @@ for i in "${!pids[@]}"; do
             k=${names[i]##*.}
             shards=$unitshards
             [ "$program" = noughts_tests ] || shards=1
-            echo "===== to run this shard again: (cd $build/tests && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k ./$program --gtest_shuffle --gtest_random_seed=$seed)"
+            runner "$program"
+            echo "===== to run this shard again: (cd $build/tests && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k ${CMD[*]} --gtest_shuffle --gtest_random_seed=$seed)"
             ;;
         esac
     fi

@@ -142,7 +142,8 @@ step_skincheck() {
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, on classic
 # SDL 1.2 only: the game's own memory use is the same on both runtimes
 # (docs/testing.md says more).  Leaks of the libraries themselves are named
-# in tools/lsan.supp; none of ours.
+# in tools/lsan.supp; none of ours.  The unit test programs run whole
+# (tools/suite.sh), a fifth of the processor time of one process a test.
 step_sanitize() {
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     # LeakSanitizer cannot look at a traced process's threads; the traced
@@ -152,7 +153,7 @@ step_sanitize() {
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON
     nowarnings "${cache[@]}" cmake --build build-sanitize -j"$jobs"
-    NOUGHTS_EXPECT_SDL=classic ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+    NOUGHTS_EXPECT_SDL=classic bash tools/suite.sh build-sanitize
 }
 
 # The foreign sysroots: network and disk, no slot.

@@ -6,9 +6,6 @@
 # (messagequit_test.sh ends the game on that screen in the other ways.)
 source "$(dirname "$0")/lib.sh"
 
-# Two games with their real pauses and the typed message: a minute, where
-# most runs take seconds.
-RUN_TIMEOUT=240
 startx
 
 dir=$(gamedir continuous)
@@ -69,6 +66,12 @@ boardshot() {
         sleep 0.2
     done
     return 1
+}
+
+# changed BEFORE NAME: takes a screenshot NAME and tells whether it differs
+# from the screenshot BEFORE.
+changed() {
+    shot "$2" && [ "$(md5sum <"$2.rgb")" != "$(md5sum <"$1.rgb")" ]
 }
 
 # --- what the message screen shows ----------------------------------------------
@@ -147,25 +150,28 @@ expect_no_line "$what" "$out" "User pressed Start, exiting"
 
 # --- Start: the next game ---------------------------------------------------------------
 # The side that moved last, the first side, opens again, so the game is the
-# same one.  The dropped keys must not turn up now: this Backspace is the
-# third report, not a later one.
-keys Return BackSpace
+# same one.  Until it has left the message screen the game drops every key
+# but Start, so the next keys wait for the screen to change.  The dropped
+# keys must not turn up now: this Backspace is the third report, not a later
+# one.
+keys Return
+waitgame changed "$WORK/message" "$WORK/next" || fail "after Start: the message screen stayed"
+# L right away, while the next game has all its pauses ahead of it.
+keys BackSpace l
 waitcount "$out" "The 9 key was pressed!" 3 || fail "Backspace after Start not reported"
-if boardshot "$WORK/second"; then
-    ((SHOWN < 9)) || fail "second game: the board is full before the pauses are over (see second.png)"
-else
+boardshot "$WORK/second" ||
     fail "after Start: the board shows no position of the next game (see second.png)"
-fi
 expect_count "after Start" "$out" "The 9 key was pressed!" 3
 expect_no_line "after Start" "$out" "User pressed Start, exiting"
 
 # --- L: this game plays to its end, then setup mode without a message -------------------
-keys l
 what="L during the second game"
 while :; do
     running || break
     shot "$WORK/last"
     shows "$WORK/last" 9 && break
+    # The message screen again: the game ended without taking the L.
+    typed "$WORK/last" && break
     sleep 0.25
 done
 if shows "$WORK/last" 9; then

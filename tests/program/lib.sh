@@ -25,8 +25,10 @@ export SDL12COMPAT_WINDOW_SCALING=1 SDL12COMPAT_SCALE_METHOD=nearest SDL12COMPAT
 
 # A run that hangs is a failure, never a stuck CI: a game is ended after
 # RUN_TIMEOUT seconds, a guard far beyond what any run takes, which is all
-# that bounds the waits below (they wait for events, not for a time).
-RUN_TIMEOUT=${RUN_TIMEOUT:-120}
+# that bounds the waits below (they wait for events, not for a time).  A
+# machine running the other suites beside this one, under sanitizers or
+# emulators, has been seen to make a run fifteen times slower than alone.
+RUN_TIMEOUT=${RUN_TIMEOUT:-600}
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/preamble.sh" program
 # The game keeps the skin chosen last in the settings folder, and the

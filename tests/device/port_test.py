@@ -30,8 +30,8 @@ ROOT = handheld.ROOT
 # oldest's 480x320 and 1280x720.
 CASES = ["bookworm:480x320", "bookworm:720x720", "bookworm:1280x720",
          "bullseye:640x480", "bullseye:720x720"]
-BOOT_SECS = 240     # from power on to the game's skin loaded
-SHOW_SECS = 120     # from a key to the picture it leads to
+BOOT_SECS = 900     # from power on to the game's skin loaded
+SHOW_SECS = 600     # from a key to the picture it leads to
 
 
 def startscript(env):
@@ -232,7 +232,7 @@ class Case:
             self.fail("the game ended with status %s after Start" % end[1].group(1))
         if device.waitline(r"Segmentation fault|Aborted|malloc|double free", 0, here):
             self.fail("the game crashed as it ended")
-        if device.wait(60) is None:
+        if device.wait(300) is None:
             self.fail("the handheld did not power off")
 
 

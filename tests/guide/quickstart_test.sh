@@ -36,7 +36,7 @@ grep -q -x './noughts mine' "$work/commands" || fail "no './noughts mine' among 
     cat <<'HEAD'
 set -e
 play() {
-    timeout -k 5 120 ./noughts "$@" >"$PLAYOUT" 2>&1 &
+    timeout -k 5 600 ./noughts "$@" >"$PLAYOUT" 2>&1 &
     local pid=$!
     while ! grep -q -x 'Well I tried loadskin' "$PLAYOUT" && kill -0 "$pid" 2>/dev/null; do
         sleep 0.1

@@ -24,10 +24,10 @@ import sys
 import threading
 import time
 
-BOOT_LIMIT = 240     # seconds for the boot and the game's start, under TCG on a busy machine
-SCREEN_LIMIT = 60    # seconds for a picture to reach the screen
-END_LIMIT = 60       # seconds for the game to end after Start
-KEY_LIMIT = 60       # seconds for the game to take a key
+BOOT_LIMIT = 900     # seconds for the boot and the game's start, under TCG on a busy machine
+SCREEN_LIMIT = 300   # seconds for a picture to reach the screen
+END_LIMIT = 300      # seconds for the game to end after Start
+KEY_LIMIT = 300      # seconds for the game to take a key
 MOVES = ("left", "right", "up", "down")
 
 

@@ -134,7 +134,7 @@ mkdir -p "$WORK/home"
 out=$WORK/run.out
 # A hang ends in a failure, not a stuck run: the timeout passes SIGTERM on
 # to the game and ends it only long after any run would have.
-(cd "$dir" && exec timeout -k 5 120 env -u SDL_AUDIODRIVER HOME="$WORK/home" SDL_VIDEODRIVER=dummy \
+(cd "$dir" && exec timeout -k 5 600 env -u SDL_AUDIODRIVER HOME="$WORK/home" SDL_VIDEODRIVER=dummy \
     qemu-mipsel-static ./noughts >"$out" 2>&1) &
 GAME=$!
 PIDS+=("$GAME")

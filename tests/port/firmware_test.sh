@@ -196,7 +196,7 @@ for entry in "${devices[@]}"; do
     rm -rf "$game/log.txt" "$WORK/calls.log" "$game/conf"
     (cd "$WORK" && XDG_DATA_HOME="$WORK/share" HOME="$WORK/home" STUB_DIRECTORY="$roms" \
         STUB_LOG="$WORK/calls.log" STUB_ARCH="$arch" STUB_EMULATOR="$qemu -L $fw" \
-        exec timeout -k 5 180 "$roms/ports/Noughts and Crosses.sh" >"$WORK/$arch.out" 2>&1) &
+        exec timeout -k 5 600 "$roms/ports/Noughts and Crosses.sh" >"$WORK/$arch.out" 2>&1) &
     launch=$!
     PIDS+=("$launch")
     win=

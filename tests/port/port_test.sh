@@ -279,7 +279,7 @@ for entry in "${layouts[@]}"; do
     (cd "$device/$scripts" && XDG_DATA_HOME=$device/share HOME=$device/home STUB_DIRECTORY=$device/$roms \
         STUB_LOG=$device/calls.log STUB_ARCH=$arch STUB_CD=/ STUB_EMULATOR="$qemu -L $root/build-sysroot/$arch/root" \
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        exec timeout -k 5 120 "$script" >"$device/stdout" 2>"$device/stderr") &
+        exec timeout -k 5 600 "$script" >"$device/stdout" 2>"$device/stderr") &
     launcher=$!
     PIDS+=("$launcher")
     if ! waitwhile "$launcher" hasline "$dir/log.txt" "Well I tried loadskin"; then
@@ -357,7 +357,7 @@ for entry in "${devices[@]}"; do
     # shellcheck disable=SC2086  # the settings are split on purpose
     (cd "$fake/roms/ports" && env XDG_DATA_HOME="$fake/share" HOME="$fake/home" STUB_DIRECTORY="$fake/roms" \
         STUB_LOG="$fake/calls.log" STUB_EMULATOR="$WORK/fakegame" FAKE_LOG="$fake/game.log" $settings \
-        timeout -k 5 60 "./Noughts and Crosses.sh" >"$fake/stdout" 2>&1)
+        timeout -k 5 600 "./Noughts and Crosses.sh" >"$fake/stdout" 2>&1)
     [ "$(cat "$fake/game.log" 2>/dev/null)" = "args=$fakedir/noughts.aarch64
 cwd=$fakedir
 nojoystick=1

@@ -38,8 +38,8 @@ for harness in tests/device/device_test.sh tests/opendingux/handheld_test.sh; do
     cat "$WORK/rows" >>"$WORK/table"
 done
 echo
-echo "| path | wake-ups/s | CPU, % of an emulated core | quit after SIGTERM, ms |"
-echo "|---|---|---|---|"
+echo "| path | wake-ups/s | CPU, % of an emulated core | SIGTERM to the end, ms | to its last line, ms |"
+echo "|---|---|---|---|---|"
 grep '^| ' "$WORK/table" || true
 echo
 echo "($((SECONDS - started)) s in all)"

@@ -10,7 +10,7 @@ when the handheld cannot be measured.
 PORTDIR is the folder tools/port.sh lays the port out in, IDLEWATCH the
 helper built for aarch64, OUT where the consoles go (printed when a
 machine cannot be measured).  Prints a table row
-a firmware ("| path | wake-ups/s | CPU % | quit ms (goodbye ms) |"),
+a firmware ("| path | wake-ups/s | CPU % | quit ms | last line ms |"),
 and the helper's other figures on stderr.  IDLE_SETTLE
 (seconds after the game's skin is loaded, default 10) and IDLE_SECONDS
 (the count, default 20) change the times; IDLE_CASES="bookworm:640x480
@@ -93,7 +93,7 @@ def main():
             print("FAIL: %s: %s" % (name, figures["error"]), file=sys.stderr)
             failed = True
             continue
-        print("| %s, %s | %.1f | %.2f | %s (%s) |" % (
+        print("| %s, %s | %.1f | %.2f | %s | %s |" % (
             PATHS.get(release, release), name.split(":")[1], float(figures["wakeups_per_s"]),
             float(figures["cpu_percent"]), figures["quit_ms"], figures["goodbye_ms"]), flush=True)
         print("  %s: %s" % (name, " ".join("%s=%s" % kv for kv in sorted(figures.items()))), file=sys.stderr)

@@ -161,7 +161,7 @@ def boot(work, kernel, initrd, display, append=""):
 def bench(work, kernel, initrd, display, settle, seconds):
     """The idle game measured by the machine's helper (bench/idlewatch.cpp,
     started by the init when handheld.idle is given): prints its figures
-    as a table row, "| path | wake-ups/s | CPU % | quit ms (goodbye ms) |",
+    as a table row, "| path | wake-ups/s | CPU % | quit ms | last line ms |",
     and the helper's other figures on stderr."""
     qemu, console = boot(work, kernel, initrd, display, f" handheld.idle={settle},{seconds}")
     figures = {}
@@ -191,7 +191,7 @@ def bench(work, kernel, initrd, display, settle, seconds):
         return 1
     print(f"| OPK's static program on the OpenDingux framebuffer (/dev/fb0), {display.split('-')[1]}"
           f" | {float(figures['wakeups_per_s']):.1f} | {float(figures['cpu_percent']):.2f}"
-          f" | {figures['quit_ms']} ({figures['goodbye_ms']}) |", flush=True)
+          f" | {figures['quit_ms']} | {figures['goodbye_ms']} |", flush=True)
     print(f"  {display}: " + " ".join(f"{k}={v}" for k, v in sorted(figures.items())), file=sys.stderr)
     return 0
 

@@ -9,12 +9,12 @@ when the handheld cannot be measured.
 
 PORTDIR is the folder tools/port.sh lays the port out in, IDLEWATCH the
 helper built for aarch64, OUT where the consoles go (printed when a
-machine cannot be measured).  Prints a table row
-a firmware ("| path | wake-ups/s | CPU % | quit ms | last line ms |"),
-and the helper's other figures on stderr.  IDLE_SETTLE
-(seconds after the game's skin is loaded, default 10) and IDLE_SECONDS
-(the count, default 20) change the times; IDLE_CASES="bookworm:640x480
-bullseye:640x480" (the default) the machines.
+machine cannot be measured).  Prints a table row a firmware ("| path |
+wake-ups/s | CPU % | quit ms | last line ms |"), and the helper's other
+figures on stderr.  IDLE_SETTLE (seconds after the game's skin is
+loaded, default 10) and IDLE_SECONDS (the count, default 20) change the
+times; IDLE_CASES="bookworm:640x480 bullseye:640x480" (the default) the
+machines.
 """
 
 import os

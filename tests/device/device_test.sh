@@ -6,14 +6,24 @@
 # no terminal.  tests/device/port_test.py says what is checked.
 #
 #   bash tests/device/device_test.sh
+#   bash tests/device/device_test.sh --bench
 #
+# --bench measures instead of testing: the idle game's wake-ups, processor
+# time and quit on each firmware (tests/device/idle_bench.py; the one
+# command for all handhelds is bench/idle-handheld.sh).
 # DEVICE_CASES="bookworm:640x480 ..." runs only those cases; KEEP_WORK=1
 # keeps the scratch folder (consoles, screendumps).  On a failure the
 # handheld's console is printed and the screendump saved in
 # build-device/failed/.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bash "$root/tools/deps.sh" qemu-system-arm imagemagick python3 clang lld cpio kmod >/dev/null
+bench=
+case ${1:-} in
+    --bench) bench=1 ;;
+    "") ;;
+    *) echo "usage: $0 [--bench]" >&2 && exit 2 ;;
+esac
+bash "$root/tools/deps.sh" qemu-system-arm imagemagick python3 clang lld cpio kmod ${bench:+g++-aarch64-linux-gnu} >/dev/null
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-device.XXXXXX")
 cleanup() {
     if [ -n "${KEEP_WORK:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
@@ -33,6 +43,13 @@ fi
 clang --target=aarch64-linux-gnu --sysroot="$root/build-sysroot/bullseye-aarch64/root" -fuse-ld=lld \
     -shared -fPIC -O2 -Wall -o "$root/build-device/xrgb.so" "$root/tests/device/xrgb.c" -ldl ||
     { echo "FAIL: the framebuffer relabelling library did not build" >&2; exit 1; }
+
+if [ -n "$bench" ]; then
+    aarch64-linux-gnu-g++ -std=c++17 -O2 -Wall -Wextra -static -o "$WORK/idlewatch" "$root/bench/idlewatch.cpp" ||
+        { echo "FAIL: the idle counter did not build" >&2; exit 1; }
+    python3 "$root/tests/device/idle_bench.py" "$WORK/roms/ports" "$WORK/idlewatch" "$WORK/cases"
+    exit
+fi
 
 # The pictures the screen must show: the skin tool's preview of the skin.
 # tools/test.sh names the native build's skin tool, which other steps are

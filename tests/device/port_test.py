@@ -59,6 +59,24 @@ exit $status
 """
 
 
+def portfiles(release, portdir, run):
+    """The files that make the handheld run the port in portdir as its
+    launcher would, on release's firmware: run (a guest path) is the
+    script that starts it."""
+    env = "SDL_AUDIODRIVER=dummy"
+    files = {"/device/control": os.path.join(ROOT, "tests/port/stub-portmaster"),
+             "/roms/ports": portdir}
+    if release == "bullseye":
+        # The emulator's screen takes XRGB8888 only; SDL2 2.0.14 makes
+        # ARGB8888 framebuffers, which a handheld's display takes.
+        with open(os.path.join(ROOT, "build-device", "xrgb.so"), "rb") as f:
+            files["/device/xrgb.so"] = (f.read(), 0o755)
+        env += " LD_PRELOAD=/device/xrgb.so"
+    files[run] = (startscript(env), 0o755)
+    files["/device/status"] = (STATUS, 0o755)
+    return files
+
+
 def picture(path):
     """A PNG picture as (width, height, rgb bytes)."""
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
@@ -174,17 +192,7 @@ class Case:
     def run(self):
         opening = picture(os.path.join(self.pictures, "opening.png"))
         won = picture(os.path.join(self.pictures, "win-012.png"))
-        env = "SDL_AUDIODRIVER=dummy"
-        files = {"/device/control": os.path.join(ROOT, "tests/port/stub-portmaster"),
-                 "/roms/ports": self.portdir}
-        if self.release == "bullseye":
-            # The emulator's screen takes XRGB8888 only; SDL2 2.0.14 makes
-            # ARGB8888 framebuffers, which a handheld's display takes.
-            with open(os.path.join(ROOT, "build-device", "xrgb.so"), "rb") as f:
-                files["/device/xrgb.so"] = (f.read(), 0o755)
-            env += " LD_PRELOAD=/device/xrgb.so"
-        files["/device/run"] = (startscript(env), 0o755)
-        files["/device/status"] = (STATUS, 0o755)
+        files = portfiles(self.release, self.portdir, "/device/run")
         device = handheld.Handheld(self.release, self.width, self.height, files, self.work, smp=1)
         try:
             self.play(device, opening, won)

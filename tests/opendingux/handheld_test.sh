@@ -14,7 +14,14 @@
 # emulated display offers: there it is read back after the game and compared.
 #
 #   bash tests/opendingux/handheld_test.sh
+#   bash tests/opendingux/handheld_test.sh --bench
 #
+# --bench measures instead of testing, at 320x240 on KMS/DRM: the idle
+# game's wake-ups, processor time and quit, counted inside the machine by
+# bench/idlewatch.cpp (tests/opendingux/machine.py --bench; the one command
+# for all handhelds is bench/idle-handheld.sh).  IDLE_SETTLE (seconds after
+# the game's skin is loaded, default 10) and IDLE_SECONDS (default 20) set
+# its times.
 # The kernel, its modules and busybox are unpacked once into
 # build-opendingux-machine/ and reused while their versions stay.  The game
 # is built with tools/opk.sh (build-opk/), the previews with the host build
@@ -24,6 +31,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+bench=
+case ${1:-} in
+    --bench) bench=1 ;;
+    "") ;;
+    *) echo "usage: $0 [--bench]" >&2 && exit 2 ;;
+esac
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/noughts-handheld.XXXXXX")
 cleanup() {
     if [ -n "${KEEP_WORK:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
@@ -34,20 +47,25 @@ bash tools/deps.sh qemu-system-mips cpio kmod squashfs-tools imagemagick python3
 
 # --- the game, as the OPK holds it, and the pictures it must show -----------------
 bash tools/opk.sh "$WORK/opk" >"$WORK/opk.log" 2>&1 || { cat "$WORK/opk.log" >&2; exit 1; }
+if [ -n "$bench" ]; then
+    mipsel-linux-gnu-g++ -march=mips32r2 -std=c++17 -O2 -Wall -Wextra -static \
+        -o "$WORK/idlewatch" bench/idlewatch.cpp
+fi
 # tools/test.sh names the native build's skin tool, which other steps are
 # using meanwhile; run alone, this test brings that build up to date itself.
 skintool=${NOUGHTS_SKIN_TOOL:-}
-if [ -z "$skintool" ]; then
+if [ -z "$skintool" ] && [ -z "$bench" ]; then
     cmake -S . -B build >/dev/null
     cmake --build build -j"${JOBS:-$(nproc)}" --target noughts-skin >/dev/null
     skintool=build/noughts-skin
 fi
-"$skintool" preview default "$WORK/preview" >/dev/null
+[ -n "$bench" ] || "$skintool" preview default "$WORK/preview" >/dev/null
 # The screens of the handhelds: 320x240, and 640x480 (the RG350M's), where
 # each of the game's pixels is a 2x2 block, on KMS/DRM in XRGB8888; and
 # 320x240 in 16 bits, on a framebuffer in memory.
 displays=(bochs-320x240 bochs-640x480 vfb-320x240)
 for size in 320x240 640x480; do
+    [ -z "$bench" ] || break
     for picture in opening win-246; do
         convert "$WORK/preview/$picture.png" -filter point -resize "$size" -depth 8 "$WORK/$picture-$size.ppm"
     done
@@ -94,6 +112,7 @@ image=$WORK/image
 cp -a "$cache/base" "$image"
 mkdir -p "$image/etc" "$image/home/player" "$image/media/noughts" "$image/proc" "$image/sys" "$image/tmp" "$image/dev"
 cp "$WORK/opk/noughts.opk" "$image/"
+[ -z "$bench" ] || cp "$WORK/idlewatch" "$image/bin/"
 cat >"$image/etc/passwd" <<'EOF'
 root:x:0:0:root:/root:/bin/sh
 player:x:1000:1000:player:/home/player:/bin/sh
@@ -137,8 +156,13 @@ cd /media/noughts
 launch() { setsid su -s /bin/sh player -c "$1" </dev/null; }
 # Who the game runs as, and its terminal (0: none), as the game itself sees them.
 launch 'echo "machine: uid $(id -u), terminal $(cut -d" " -f7 /proc/self/stat)"'
+# handheld.idle=SETTLE,SECONDS: the idle game measured (machine.py --bench).
+idle=$(sed -n 's/.*handheld\.idle=\([^ ]*\).*/\1/p' /proc/cmdline)
+if [ -n "$idle" ]; then
+    /bin/idlewatch noughts /tmp/game.log "Well I tried loadskin" "${idle%,*}" "${idle#*,}" "VEP quitting" &
+fi
 ( launch 'exec ./noughts' 2>&1
-  echo $? >/tmp/status ) | while IFS= read -r line; do echo "game: $line"; done
+  echo $? >/tmp/status ) | while IFS= read -r line; do echo "game: $line"; echo "$line" >>/tmp/game.log; done
 echo "machine: game status $(cat /tmp/status)"
 if [ -n "$vfb" ]; then
     fb=/sys/class/graphics/fb0
@@ -157,6 +181,16 @@ chmod 755 "$image/init"
 # the handheld's buttons: A (left Ctrl) starts the game, the d-pad moves the
 # cursor from the centre, B (left Alt) places.
 keys=(ctrl right down down alt right alt right down alt down down alt right right down down alt)
+if [ -n "$bench" ]; then
+    mkdir -p "$WORK/bench"
+    python3 tests/opendingux/machine.py --bench "$WORK/bench" "$cache/vmlinuz" "$WORK/initrd.gz" bochs-320x240 \
+        "${IDLE_SETTLE:-10}" "${IDLE_SECONDS:-20}" || {
+        echo "--- the emulated handheld's console:" >&2
+        cat "$WORK/bench/console.log" >&2
+        exit 1
+    }
+    exit 0
+fi
 started=$SECONDS
 for display in "${displays[@]}"; do
     size=${display#*-}

@@ -2,6 +2,7 @@
 """Runs the emulated OpenDingux stand-in once and plays the game on it.
 
     machine.py WORK KERNEL INITRD DISPLAY OPENING.ppm WON.ppm KEY...
+    machine.py --bench WORK KERNEL INITRD DISPLAY SETTLE SECONDS
 
 Boots qemu-system-mipsel (malta) with the kernel and initramfs, whose init
 starts the game as the launcher does and says on the serial console how it
@@ -13,6 +14,10 @@ the game to end with status 0; on vfb the machine reads the framebuffer back
 after the end, and only that is compared, with WON.ppm.  The guest console
 goes to WORK/console.log and the last screen taken to WORK/screen.ppm.  Exit
 status 0 when all held, 1 otherwise.
+
+--bench measures instead: the idle game's wake-ups and processor time,
+counted by the machine's helper SETTLE seconds after the game's skin is
+loaded, over SECONDS, then its quit on SIGTERM; printed as a table row.
 """
 import base64
 import json
@@ -127,20 +132,19 @@ def fromfb(match, lines):
     return width, height, bytes(rgb)
 
 
-def main():
-    work, kernel, initrd, display, opening, won, *keys = sys.argv[1:]
+def boot(work, kernel, initrd, display, append=""):
+    """The emulator started on the display with append on the kernel's
+    command line, and its console."""
     card, size = display.split("-")
     width, height = size.split("x")
-    qmppath = os.path.join(work, "qmp.sock")
-    screen = os.path.join(work, "screen.ppm")
     if card == "bochs":
         # A KMS/DRM display (bochs-drm) with the fbdev emulation the
         # firmware's display driver has too, offering the panel's one size.
-        devices, append = ["-device", f"VGA,romfile=,xres={width},yres={height}"], ""
+        devices = ["-device", f"VGA,romfile=,xres={width},yres={height}"]
     else:
         # No display the emulator shows: a framebuffer in memory, 16 bits a
         # pixel, which the machine reads back when the game has ended.
-        devices, append = [], f" handheld.vfb={size}M-16"
+        devices, append = [], append + f" handheld.vfb={size}M-16"
     qemu = subprocess.Popen(
         ["qemu-system-mipsel", "-M", "malta", "-m", "128", "-kernel", kernel, "-initrd", initrd,
          "-append", "console=ttyS0 quiet panic=-1" + append, "-no-reboot", "-vga", "none", *devices,
@@ -149,9 +153,58 @@ def main():
          # qemu merely recommends (ipxe-qemu).
          "-nic", "none",
          "-display", "none", "-monitor", "none", "-serial", "stdio",
-         "-qmp", f"unix:{qmppath},server=on,wait=off"],
+         "-qmp", f"unix:{os.path.join(work, 'qmp.sock')},server=on,wait=off"],
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    console = Console(qemu.stdout, os.path.join(work, "console.log"))
+    return qemu, Console(qemu.stdout, os.path.join(work, "console.log"))
+
+
+def bench(work, kernel, initrd, display, settle, seconds):
+    """The idle game measured by the machine's helper (bench/idlewatch.cpp,
+    started by the init when handheld.idle is given): prints its figures
+    as a table row, "| path | wake-ups/s | CPU % | quit ms | last line ms |",
+    and the helper's other figures on stderr."""
+    qemu, console = boot(work, kernel, initrd, display, f" handheld.idle={settle},{seconds}")
+    figures = {}
+    try:
+        for key in ("wakeups_per_s", "quit_ms"):
+            said = console.wait(rf"^idlewatch: (.*\b({key}|error)=.*)$", BOOT_LIMIT + settle + seconds)
+            if not said:
+                figures["error"] = "the helper said nothing in time"
+                break
+            figures.update(re.findall(r"(\w+)=(\S+)", said.group(1)))
+            if "error" in figures:
+                figures["error"] = said.group(1).split("error=", 1)[1]
+                break
+        figures["woke"] = ",".join(
+            "%s:%s+%s" % m.groups() for line in list(console.lines) if line
+            for m in [re.match(r"^idlewatch: thread=\d+ name=(\S+) voluntary=(\d+) involuntary=(\d+)", line)] if m)
+        ended = console.wait(r"^machine: game status (\d+)", END_LIMIT)
+        figures["status"] = ended.group(1) if ended else "none"
+        qemu.wait(timeout=END_LIMIT)
+    finally:
+        if qemu.poll() is None:
+            qemu.kill()
+            qemu.wait()
+    console.thread.join()
+    if "error" in figures:
+        print(f"FAIL: {figures['error']}", file=sys.stderr)
+        return 1
+    print(f"| OPK's static program on the OpenDingux framebuffer (/dev/fb0), {display.split('-')[1]}"
+          f" | {float(figures['wakeups_per_s']):.1f} | {float(figures['cpu_percent']):.2f}"
+          f" | {figures['quit_ms']} | {figures['goodbye_ms']} |", flush=True)
+    print(f"  {display}: " + " ".join(f"{k}={v}" for k, v in sorted(figures.items())), file=sys.stderr)
+    return 0
+
+
+def main():
+    if sys.argv[1:2] == ["--bench"]:
+        work, kernel, initrd, display, settle, seconds = sys.argv[2:]
+        return bench(work, kernel, initrd, display, float(settle), float(seconds))
+    work, kernel, initrd, display, opening, won, *keys = sys.argv[1:]
+    card = display.split("-")[0]
+    qmppath = os.path.join(work, "qmp.sock")
+    screen = os.path.join(work, "screen.ppm")
+    qemu, console = boot(work, kernel, initrd, display)
     failures = []
 
     def keep(got):

@@ -9,6 +9,7 @@
 #include "skintool/preview_output.h"
 #include "skintool/preview_picture.h"
 #include "skintool/preview_scenes.h"
+#include "skintool/preview_sheet.h"
 #include "skintool/skinplace.h"
 
 #include <SDL.h>
@@ -35,8 +36,9 @@ const char usagetext[] =
     "\n"
     "Loads the skin as the game does and draws its screens with the game's\n"
     "own code, with no display, into PNG files in OUTDIR, which is made when\n"
-    "missing.  A skin the game would not load is not drawn: the loader's first\n"
-    "failure is named and the exit status is 1.\n"
+    "missing, and every screen on one sheet, all-screens.png, to open first.\n"
+    "A skin the game would not load is not drawn: the loader's first failure\n"
+    "is named and the exit status is 1.\n"
     "\n"
     "A NAME is looked for in skins/ of the working directory, then in\n"
     "$XDG_DATA_HOME/noughts/skins (else ~/.local/share/noughts/skins), then\n"
@@ -286,7 +288,8 @@ bool loadquietly()
     return true;
 }
 
-// Every scene, then the boxes over the opening screen, as named pictures.
+// Every scene, then the boxes over the opening screen and the sheet of all
+// the scenes, as named pictures.
 NamedPictures drawquietly()
 {
     NamedPictures pictures;
@@ -300,7 +303,9 @@ NamedPictures drawquietly()
         playscene(scene);
         pictures.push_back({scene.name, screenpicture(screen)});
     }
+    Picture sheet = contactsheet(pictures);
     pictures.push_back({"boxes", boxes(pictures.front().second)});
+    pictures.push_back({sheetname, sheet});
     drawing = false;
     endcapture();
     return pictures;
@@ -399,9 +404,12 @@ int previewcommand(int argc, char **argv)
     if (ok) {
         NamedPictures pictures = drawquietly();
         ok = !pictures.empty() && writeall(writeto, outdir, pictures);
-        if (ok)
+        if (ok) {
             printf("noughts-skin: %zu pictures of skin '%s' in %s\n", pictures.size(), skinname.c_str(),
                    outdir.c_str());
+            printf("noughts-skin: open %s first: every screen on one sheet\n",
+                   (outdir / (std::string(sheetname) + ".png")).c_str());
+        }
     }
     stopvideo();
     unstageskin();

@@ -49,6 +49,7 @@ std::string skinname;   // the name the loader is given
 std::string skinfolder; // where the skin is, as the user knows it
 std::string skinabsolute; // the same, independent of the working directory
 bool drawing = false;   // past the load: a fatal end comes from the drawing code
+std::string skinfont;   // the font file the loader was given, as it named it
 
 std::string configpath()
 {
@@ -285,6 +286,8 @@ bool loadquietly()
         return false;
     }
     reportwarnings(captured);
+    int size = 0;
+    loaderfont(captured, skinfont, size);
     return true;
 }
 
@@ -303,7 +306,7 @@ NamedPictures drawquietly()
         playscene(scene);
         pictures.push_back({scene.name, screenpicture(screen)});
     }
-    Picture sheet = contactsheet(pictures);
+    Picture sheet = contactsheet(pictures, skinfont);
     pictures.push_back({"boxes", boxes(pictures.front().second)});
     pictures.push_back({sheetname, sheet});
     drawing = false;

@@ -59,7 +59,7 @@ void caption(Picture &sheet, TTF_Font *face, const std::string &text, int left, 
 
 }  // namespace
 
-Picture contactsheet(const std::vector<std::pair<std::string, Picture>> &screens)
+Picture contactsheet(const std::vector<std::pair<std::string, Picture>> &screens, const std::string &skinfont)
 {
     const int cellw = 320, cellh = 240;
     int rows = (int(screens.size()) + sheetcolumns - 1) / sheetcolumns;
@@ -70,9 +70,12 @@ Picture contactsheet(const std::vector<std::pair<std::string, Picture>> &screens
     for (size_t i = 0; i < sheet.rgb.size(); i++)
         sheet.rgb[i] = ground[i % 3];
     // The names in the font the game keeps for the last resort, the same
-    // for every skin; a game without one has the skin's own.
+    // for every skin; a game without one has the skin's own, at the size
+    // of the names.
     std::string lastresort = lastresortfont();
     TTF_Font *face = lastresort.empty() ? nullptr : TTF_OpenFont(lastresort.c_str(), captionpoints);
+    if (!face && !skinfont.empty())
+        face = TTF_OpenFont(skinfont.c_str(), captionpoints);
     for (size_t i = 0; i < screens.size(); i++) {
         int left = sheetmargin + int(i % sheetcolumns) * (cellw + sheetmargin);
         int top = sheetmargin + int(i / sheetcolumns) * (cellh + sheetcaption + sheetmargin);

@@ -15,11 +15,12 @@ extern const char sheetname[];
 
 // The screens side by side, sheetcolumns to a row in the order given, each
 // at its own size on a dark ground with its file name (NAME.png) written
-// under it in the game's last-resort font, else the skin's.  Every cell's
+// under it in the game's last-resort font, else in skinfont (the skin's
+// font file), else in the skin's open font.  Every cell's
 // picture is copied unchanged: the screen at (sheetmargin + column *
 // (320 + sheetmargin), sheetmargin + row * (240 + sheetcaption +
 // sheetmargin)).  Needs the font library started and a skin loaded.
-Picture contactsheet(const std::vector<std::pair<std::string, Picture>> &screens);
+Picture contactsheet(const std::vector<std::pair<std::string, Picture>> &screens, const std::string &skinfont);
 
 extern const int sheetcolumns;  // pictures to a row
 extern const int sheetmargin;   // pixels round and between the cells

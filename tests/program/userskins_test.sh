@@ -92,7 +92,10 @@ out="$WORK/first.out"
 if run "$out" chalk; then
     expect_count "the user's chalk" "$out" "Skin name:chalk" 1
     shows "the user's chalk over the shipped one" F8FC00
-    # chalk, default, mine: R twice reaches the user's own skin.
+    # chalk, contrast, default, mine: R three times reaches the user's own
+    # skin.
+    keys r
+    waitline "$out" "Skin name:contrast" || fail "R did not load the contrast skin"
     keys r
     waitline "$out" "Skin name:default" || fail "R did not load the default skin"
     keys r

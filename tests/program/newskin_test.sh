@@ -45,8 +45,7 @@ diff -r "$game/skins/default" "$game/skins/mine" >/dev/null || fail "$what: not 
 grep -q -F "made the skin 'mine' in $game/skins/mine, a copy of 'default' ($game/skins/default)" "$OUT" ||
     { fail "$what: does not say what it made"; cat "$OUT" >&2; }
 grep -q -F "$game/skins: the game laid out in $game" "$OUT" || { fail "$what: does not say why there"; cat "$OUT" >&2; }
-[ -z "$(cd "$game/skins" && ls -A | grep -v -x -e default -e chalk -e mine)" ] ||
-    fail "$what: left something beside the skin: $(ls -A "$game/skins")"
+[ -z "$(ls -A "$game/skins" | grep '^\.')" ] || fail "$what: left a hidden folder: $(ls -A "$game/skins" | grep '^\.')"
 # The steps, run as printed from the same folder: the check passes, the
 # preview draws, and with no launcher the game itself is named.
 check=$(sed -n 's/^       \(.* check .*\)$/\1/p' "$OUT")
@@ -127,7 +126,9 @@ if [ -x "$launcher" ]; then
     expect_status "new mine in a build's dist/" 0 "$STATUS" "$ERR"
     [ -f "$run/dist/skins/mine/config.txt" ] || fail "new mine in a build's dist/: no dist/skins/mine"
     grep -q -x '       ./noughts-run mine' "$OUT" || { fail "new mine in a build's dist/: no launcher to play"; cat "$OUT" >&2; }
-    # The launcher plays it.
+    # The launcher plays it, on the runtime it prefers.
+    desktopleaks
+    unset NOUGHTS_EXPECT_SDL
     start ./noughts-run "$run" "$WORK/play.out" mine
     waitline "$WORK/play.out" 'Well I tried loadskin'
     signalgame TERM

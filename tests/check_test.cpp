@@ -546,13 +546,15 @@ TEST_F(CheckTest, ToolCommandLines)
         int status;
         std::vector<std::string> expected;
     } cases[] = {
-        {"", 2, {"usage: noughts-skin check", "noughts-skin list"}},
-        {"--help", 0, {"usage: noughts-skin check", "  list     name every skin"}},
-        {"help", 0, {"usage: noughts-skin check", "Exit status 2: a bad command line"}},
+        {"", 2, {"usage: noughts-skin new", "noughts-skin check", "noughts-skin list"}},
+        {"--help", 0, {"usage: noughts-skin new", "  new      make the skin", "  list     name every skin"}},
+        {"help", 0, {"usage: noughts-skin new", "Exit status 2: a bad command line"}},
         {"--version", 0, {"noughts-skin 1."}},
         {"help check", 0, {"usage: noughts-skin check", "caret under the fault"}},
         {"help preview", 0, {"usage: noughts-skin preview NAME|DIR OUTDIR"}},
         {"help list", 0, {"usage: noughts-skin list", "hidden"}},
+        {"help new", 0, {"usage: noughts-skin new [--] NAME|DIR [FROM]", "Nothing is replaced"}},
+        {"nwe mine", 2, {"unknown command 'nwe'", "did you mean 'new'?"}},
         {"help chek", 2, {"unknown command 'chek'", "did you mean 'check'?"}},
         {"help check extra", 2, {"usage: noughts-skin help [COMMAND]"}},
         {"chek mine", 2, {"unknown command 'chek'", "did you mean 'check'?", "Try 'noughts-skin help'."}},

@@ -511,6 +511,36 @@ TEST_F(SkinTest, NameOf238CharactersOpensNothing)
     EXPECT_EQ(ared, 0);
 }
 
+// The names a skin may have, as the loader and the game's list of skins
+// take them: what the skin tool holds a new skin's name to.
+TEST(SkinNames, WhatASkinMayBeCalled)
+{
+    struct Case {
+        std::string name;
+        const char *problem;  // a part of the reason, or "" for a good name
+    } cases[] = {
+        {"mine", ""},
+        {"-odd", ""},
+        {"with space", ""},
+        {std::string(237, 'n'), ""},
+        {std::string(238, 'n'), "at most 237 characters"},
+        {"", "cannot be empty"},
+        {".hidden", "hidden folder"},
+        {"..", "hidden folder"},
+        {"a/b", "holds no '/'"},
+        {std::string("a\0b", 3), "NUL"},
+    };
+    for (const Case &c : cases) {
+        std::string problem = skinnameproblem(c.name);
+        if (c.problem[0] == '\0')
+            EXPECT_EQ(problem, "") << c.name;
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+    EXPECT_TRUE(hiddenskinname("."));
+    EXPECT_FALSE(hiddenskinname("a.b"));
+}
+
 TEST_F(SkinTest, MissingConfiguration)
 {
     Load l = load("nosuch");

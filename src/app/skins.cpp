@@ -32,8 +32,7 @@ static std::vector<std::string> installedskins()
         return names;
     while (struct dirent *entry = readdir(dir)) {
         std::string name = entry->d_name;
-        // Hidden folders ("." and ".." among them) are no skins.
-        if (name.empty() || name[0] == '.')
+        if (hiddenskinname(name))
             continue;
         struct stat st;
         std::string path = "skins/" + name;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sstream>
 #include <string>
 
 SDL_Surface *background;
@@ -368,6 +369,29 @@ void ensurefont()
 bool skinnamefits(const std::string &name)
 {
     return name.size() <= longestskinname;
+}
+
+bool hiddenskinname(const std::string &name)
+{
+    return name.empty() || name[0] == '.';
+}
+
+std::string skinnameproblem(const std::string &name)
+{
+    if (name.empty())
+        return "a skin's name cannot be empty";
+    if (name.find('\0') != std::string::npos)
+        return "a skin's name holds no NUL byte";
+    if (name.find('/') != std::string::npos)
+        return "a skin's name holds no '/': it names a folder under skins/";
+    if (hiddenskinname(name))
+        return "a name beginning with '.' is a hidden folder, which the game does not take for a skin";
+    if (!skinnamefits(name)) {
+        std::ostringstream most;
+        most << "a skin's name may be at most " << longestskinname << " characters long";
+        return most.str();
+    }
+    return "";
 }
 
 // The configuration file of the load in progress, closed by loadskin

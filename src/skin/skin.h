@@ -51,6 +51,16 @@ extern std::string loadedskin;    // the name the last successful load was given
 // loader refuses a longer one with "Skin and path to long for variable".
 bool skinnamefits(const std::string &name);
 
+// Whether the folder skins/NAME is hidden from the game, which lists as
+// skins only folders whose names begin with no '.' ("." and ".." among
+// them).
+bool hiddenskinname(const std::string &name);
+
+// Why no skin can be called name, or "" when one can: a name the loader
+// refuses as too long, a hidden one, one holding a '/' (a path, not a
+// folder under skins/) or a NUL byte (the loader would read less of it).
+std::string skinnameproblem(const std::string &name);
+
 // Loads the skin skins/NAME.  Prints its progress on stdout.  Returns true
 // when exactly 25 lines were accepted and a font is open.  Falls back to
 // quib.ttf at 18 points when the skin's font will not open, and ends the

@@ -1,7 +1,8 @@
-// main.cpp -- noughts-skin, the skin author's tool: checks skins, renders
-// previews of them with the game's own loader and drawing code, and lists
-// the installed ones.
+// main.cpp -- noughts-skin, the skin author's tool: starts new skins, checks
+// skins, renders previews of them with the game's own loader and drawing
+// code, and lists the installed ones.
 #include "skintool/check.h"
+#include "skintool/newskin.h"
 #include "skintool/preview.h"
 #include "skintool/skinplace.h"
 
@@ -17,7 +18,8 @@
 static void usage(FILE *out)
 {
     fprintf(out,
-            "usage: noughts-skin check [--strict] NAME|DIR...\n"
+            "usage: noughts-skin new [--] NAME|DIR [FROM]\n"
+            "       noughts-skin check [--strict] NAME|DIR...\n"
             "       noughts-skin preview NAME|DIR OUTDIR\n"
             "       noughts-skin list\n"
             "       noughts-skin help [COMMAND]\n"
@@ -28,10 +30,13 @@ static void usage(FILE *out)
             "~/.local/share/noughts/skins), then among the skins shipped with the\n"
             "game; a DIR (a path with a '/', such as ./myskin) is taken as it stands.\n"
             "\n"
+            "  new      make the skin NAME, a copy of FROM (default: default), where\n"
+            "           the game finds it, and print the next steps\n"
             "  check    report every mistake in each skin's config.txt and files;\n"
             "           exit 0 when clean or warnings only, 1 on errors,\n"
             "           2 on warnings with --strict\n"
-            "  preview  render the skin's screens into PNG files in OUTDIR\n"
+            "  preview  render the skin's screens into PNG files in OUTDIR, and all\n"
+            "           of them on one sheet, all-screens.png\n"
             "  list     name every skin a NAME finds, with its folder\n"
             "  help     this text, or the help of one command\n"
             "\n"
@@ -41,7 +46,7 @@ static void usage(FILE *out)
 static void unknowncommand(const char *command)
 {
     fprintf(stderr, "noughts-skin: unknown command '%s'\n", command);
-    const char *commands[] = {"check", "preview", "list", "help"};
+    const char *commands[] = {"new", "check", "preview", "list", "help"};
     for (size_t i = 0; i < sizeof commands / sizeof commands[0]; i++)
         if (namedistance(command, commands[i]) <= 2) {
             fprintf(stderr, "noughts-skin: did you mean '%s'?\n", commands[i]);
@@ -81,6 +86,8 @@ static int listcommand(int argc, char **argv)
 
 static int run(const std::string &command, int argc, char **argv)
 {
+    if (command == "new")
+        return newcommand(argc, argv);
     if (command == "check")
         return checkcommand(argc, argv);
     if (command == "preview")
@@ -90,7 +97,7 @@ static int run(const std::string &command, int argc, char **argv)
 
 static bool known(const std::string &command)
 {
-    return command == "check" || command == "preview" || command == "list";
+    return command == "new" || command == "check" || command == "preview" || command == "list";
 }
 
 int main(int argc, char **argv)

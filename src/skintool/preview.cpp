@@ -9,6 +9,7 @@
 #include "skintool/preview_output.h"
 #include "skintool/preview_picture.h"
 #include "skintool/preview_scenes.h"
+#include "skintool/preview_sheet.h"
 #include "skintool/skinplace.h"
 
 #include <SDL.h>
@@ -35,8 +36,9 @@ const char usagetext[] =
     "\n"
     "Loads the skin as the game does and draws its screens with the game's\n"
     "own code, with no display, into PNG files in OUTDIR, which is made when\n"
-    "missing.  A skin the game would not load is not drawn: the loader's first\n"
-    "failure is named and the exit status is 1.\n"
+    "missing, and every screen on one sheet, all-screens.png, to open first.\n"
+    "A skin the game would not load is not drawn: the loader's first failure\n"
+    "is named and the exit status is 1.\n"
     "\n"
     "A NAME is looked for in skins/ of the working directory, then in\n"
     "$XDG_DATA_HOME/noughts/skins (else ~/.local/share/noughts/skins), then\n"
@@ -47,6 +49,7 @@ std::string skinname;   // the name the loader is given
 std::string skinfolder; // where the skin is, as the user knows it
 std::string skinabsolute; // the same, independent of the working directory
 bool drawing = false;   // past the load: a fatal end comes from the drawing code
+std::string skinfont;   // the font file the loader was given, as it named it
 
 std::string configpath()
 {
@@ -283,10 +286,13 @@ bool loadquietly()
         return false;
     }
     reportwarnings(captured);
+    int size = 0;
+    loaderfont(captured, skinfont, size);
     return true;
 }
 
-// Every scene, then the boxes over the opening screen, as named pictures.
+// Every scene, then the boxes over the opening screen and the sheet of all
+// the scenes, as named pictures.
 NamedPictures drawquietly()
 {
     NamedPictures pictures;
@@ -300,7 +306,9 @@ NamedPictures drawquietly()
         playscene(scene);
         pictures.push_back({scene.name, screenpicture(screen)});
     }
+    Picture sheet = contactsheet(pictures, skinfont);
     pictures.push_back({"boxes", boxes(pictures.front().second)});
+    pictures.push_back({sheetname, sheet});
     drawing = false;
     endcapture();
     return pictures;
@@ -399,9 +407,12 @@ int previewcommand(int argc, char **argv)
     if (ok) {
         NamedPictures pictures = drawquietly();
         ok = !pictures.empty() && writeall(writeto, outdir, pictures);
-        if (ok)
+        if (ok) {
             printf("noughts-skin: %zu pictures of skin '%s' in %s\n", pictures.size(), skinname.c_str(),
                    outdir.c_str());
+            printf("noughts-skin: open %s first: every screen on one sheet\n",
+                   (outdir / (std::string(sheetname) + ".png")).c_str());
+        }
     }
     stopvideo();
     unstageskin();

@@ -277,3 +277,23 @@ void unstageskin()
 {
     removestage();
 }
+
+std::string toolfolder()
+{
+    return tooldir();
+}
+
+std::string packagedatafolder()
+{
+#ifdef NOUGHTS_TOOL_DATA
+    std::string here = tooldir();
+    if (!here.empty() && isdir(here + "/" NOUGHTS_TOOL_DATA "/skins"))
+        return std::filesystem::path(here + "/" NOUGHTS_TOOL_DATA).lexically_normal().string();
+#endif
+    return "";
+}
+
+std::string userskinfolder()
+{
+    return userskins();
+}

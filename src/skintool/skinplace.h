@@ -55,4 +55,15 @@ void unstageskin();
 // may not run.
 void unstageonsignal();
 
+// The folder this program lies in, or "" when it cannot be known.
+std::string toolfolder();
+
+// The data folder of the installed game's package, with the shipped skins
+// in its skins/, when this program is the package's; else "".
+std::string packagedatafolder();
+
+// The user's own skin folder, $XDG_DATA_HOME/noughts/skins (else
+// ~/.local/share/noughts/skins), or "" when neither can be named.
+std::string userskinfolder();
+
 #endif

@@ -64,7 +64,7 @@ closed=$(awk '$1 !~ /^.r..r..r/ || ($1 ~ /^d/ && $1 !~ /^d..x..x..x/) { print $1
 # kind | path
 layout=(
     "f|default.gcw0.desktop" "x|noughts" "f|noughts.png" "f|quib.ttf"
-    "f|skins/default/config.txt" "f|skins/chalk/config.txt"
+    "f|skins/default/config.txt" "f|skins/chalk/config.txt" "f|skins/contrast/config.txt"
     "f|licenses/noughts.txt" "f|licenses/LICENSE-DejaVu.txt" "f|licenses/README"
     "f|licenses/libsdl1.2-dev.txt" "f|licenses/libsdl-image1.2-dev.txt" "f|licenses/libsdl-ttf2.0-dev.txt"
     "f|licenses/libc6-dev.txt" "f|licenses/libstdc++6.txt" "f|licenses/libfreetype-dev.txt"

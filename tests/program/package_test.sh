@@ -115,7 +115,7 @@ for text in "/usr/games/noughts in full" "~/.config/noughts/skin.txt" "~/.local/
     "~/.cache/noughts/run/" "Removing or purging the" "examples/mkskin.py"; do
     grep -q -F -- "$text" "$doc/README.Debian" 2>/dev/null || fail "README.Debian does not say '$text'"
 done
-for f in mkskin.py skinart.py skinconfig.py skinformat.py skindesc/default.py skindesc/chalk.py; do
+for f in mkskin.py skinart.py skinconfig.py skinformat.py skindesc/default.py skindesc/chalk.py skindesc/contrast.py; do
     [ -f "$doc/examples/$f" ] || fail "no example $f"
 done
 if command -v python3 >/dev/null; then

@@ -100,7 +100,8 @@ px565() {
     printf '%02X%02X%02X' $((0x${hex:0:2} & 0xF8)) $((0x${hex:2:2} & 0xFC)) $((0x${hex:4:2} & 0xF8))
 }
 
-expected_files="boxes.png
+expected_files="all-screens.png
+boxes.png
 game-cursor-empty.png
 game-cursor-taken.png
 opening.png
@@ -129,13 +130,16 @@ what="preview of a good skin"
 expect_status "$what" 0 "$STATUS" "$ERR"
 [ "$(cd "$dir/pictures" 2>/dev/null && ls)" = "$expected_files" ] ||
     fail "$what: wrote '$(cd "$dir/pictures" 2>/dev/null && ls | tr '\n' ' ')'"
-[ "$(cat "$OUT")" = "noughts-skin: 20 pictures of skin 'tiny' in pictures" ] ||
-    { fail "$what: stdout is not its one summary line"; show "$OUT"; }
+[ "$(cat "$OUT")" = "noughts-skin: 21 pictures of skin 'tiny' in pictures
+noughts-skin: open pictures/all-screens.png first: every screen on one sheet" ] ||
+    { fail "$what: stdout is not its summary and the sheet to open"; show "$OUT"; }
 [ ! -s "$ERR" ] || { fail "$what: wrote to stderr"; show "$ERR"; }
 for f in $expected_files; do
     identify -format '%m %wx%h\n' "$dir/pictures/$f" >"$WORK/identify" 2>&1
     want="PNG 320x240"
     [ "$f" = boxes.png ] && want="PNG 640x480"
+    # Four screens to a row, each 320x240 with a 20-pixel caption, 8 apart.
+    [ "$f" = all-screens.png ] && want="PNG 1320x1348"
     [ "$(cat "$WORK/identify")" = "$want" ] || fail "$what: $f is '$(cat "$WORK/identify")', wanted $want"
 done
 
@@ -149,7 +153,7 @@ expect_status "preview into a used directory" 0 "$STATUS" "$ERR"
 P="$WORK/pixels"
 mkdir -p "$P"
 for f in $expected_files; do
-    [ "$f" = boxes.png ] && continue
+    [ "$f" = boxes.png ] || [ "$f" = all-screens.png ] && continue
     cp "$dir/pictures/$f" "$P/"
     convert "$P/$f" -depth 8 "rgb:$P/${f%.png}.rgb"
 done
@@ -222,6 +226,31 @@ got=$(od -An -tx1 -v -j $(((180 * 640 + 280) * 3)) -N3 "$P/boxes.rgb" | tr -d ' 
 hex=$(od -An -tx1 -v -j $(((300 * 640 + 300) * 3)) -N3 "$P/boxes.rgb" | tr -d ' \n' | tr a-f A-F)
 got=$(printf '%02X%02X%02X' $((0x${hex:0:2} & 0xF8)) $((0x${hex:2:2} & 0xFC)) $((0x${hex:4:2} & 0xF8)))
 [ "$got" = "282828" ] || fail "boxes.png: square 4 not enlarged from the opening screen, found $got at (300, 300)"
+
+# The sheet: each screen, in the order of the table in the guide, exactly
+# as its own picture, with its name written under it in the strip below;
+# the cell after the last screen is empty.
+sheet_order="opening game-cursor-empty game-cursor-taken win-012 win-345 win-678 win-036 win-147 win-258
+win-048 win-246 players-human-random-first players-human-random-second players-random-smart-first
+players-random-smart-second players-smart-human-first players-smart-human-second scores-0 scores-999"
+convert "$dir/pictures/all-screens.png" -depth 8 "rgb:$P/sheet.rgb"
+cell=0
+for name in $sheet_order; do
+    x=$((8 + cell % 4 * 328)) y=$((8 + cell / 4 * 268))
+    got=$(convert -size 1320x1348 -depth 8 "rgb:$P/sheet.rgb" -crop "320x240+$x+$y" +repage rgb:- | md5sum)
+    want=$(md5sum <"$P/$name.rgb")
+    [ "$got" = "$want" ] || fail "all-screens.png: the cell at $x,$y is not $name.png"
+    [ "$(convert -size 1320x1348 -depth 8 "rgb:$P/sheet.rgb" -crop "320x20+$x+$((y + 240))" +repage \
+        -depth 8 rgb:- | od -An -tu1 -v -w3 | awk '$1 >= 240 { n++ } END { print n + 0 }')" -gt 40 ] ||
+        fail "all-screens.png: no name under $name"
+    cell=$((cell + 1))
+done
+[ "$cell" -eq 19 ] || fail "the sheet's order names $cell screens, not the 19"
+[ "$(convert -size 1320x1348 -depth 8 "rgb:$P/sheet.rgb" -crop "320x260+992+1080" +repage -unique-colors \
+    -depth 8 txt:- | grep -c -v '^#')" = 1 ] || fail "all-screens.png: the cell after the last screen is not empty"
+# Drawn again, the sheet is the same to the byte.
+preview "$dir" tiny again
+cmp -s "$dir/pictures/all-screens.png" "$dir/again/all-screens.png" || fail "all-screens.png differs when drawn again"
 
 # --- skins the game would not load ---------------------------------------------------
 dir=$(gamedir broken)

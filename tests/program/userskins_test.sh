@@ -4,7 +4,8 @@
 # found beside the shipped ones and wins over a shipped one of its name, R
 # on the setup screen moves to it, the choice is kept in
 # ~/.config/noughts/skin.txt and starts the next run, and noughts-skin
-# checks and previews it by name from an unrelated folder.
+# checks and previews it by name from an unrelated folder, and makes a new
+# one there.
 source "$(dirname "$0")/lib.sh"
 
 if [ -z "${NOUGHTS_SKIN_BIN:-}" ]; then
@@ -50,6 +51,14 @@ grep -q -F "$userskins/mine: no problems" "$WORK/check-mine.out" ||
 [ "$(count "$elsewhere/pictures/opening" 0 0 320 240 00FC00)" -gt 20000 ] ||
     fail "preview mine did not draw the user's skin"
 rm -rf "$elsewhere/pictures"
+# A new skin, made by the installed tool in the user's folder, where the
+# installed launcher finds it, and the launcher named to play it.
+(cd "$elsewhere" && "$tool" new fresh) >"$WORK/new.out" 2>&1 ||
+    { fail "noughts-skin new fresh failed"; show "$WORK/new.out"; }
+diff -r "$root/usr/share/games/noughts/skins/default" "$userskins/fresh" >/dev/null ||
+    fail "new fresh: no copy of default in $userskins"
+grep -q -x "       $launcher fresh" "$WORK/new.out" || { fail "new fresh: the launcher is not named to play it"; show "$WORK/new.out"; }
+rm -rf "$userskins/fresh"
 
 # --- the game through the launcher ----------------------------------------------------
 desktopleaks
@@ -83,7 +92,10 @@ out="$WORK/first.out"
 if run "$out" chalk; then
     expect_count "the user's chalk" "$out" "Skin name:chalk" 1
     shows "the user's chalk over the shipped one" F8FC00
-    # chalk, default, mine: R twice reaches the user's own skin.
+    # chalk, contrast, default, mine: R three times reaches the user's own
+    # skin.
+    keys r
+    waitline "$out" "Skin name:contrast" || fail "R did not load the contrast skin"
     keys r
     waitline "$out" "Skin name:default" || fail "R did not load the default skin"
     keys r

@@ -3,6 +3,8 @@
 // decoder sees them
 #include "render/render.h"
 
+#include "render/xpm.h"
+
 #include "platform/platform.h"
 
 #include <SDL_image.h>
@@ -13,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 // Scans a progressive JPEG decodes in; real files have about ten, and each
@@ -496,6 +499,15 @@ static bool xpmrowsknown(ImageBytes &b, size_t at, long w, long h, const bool *k
     return true;
 }
 
+// The first value of a colour string that the decoder cannot read, or "".
+static std::string xpmcolour(ImageBytes &b, size_t from, size_t to, int chars)
+{
+    std::string text;
+    for (size_t i = from; i < to && i < from + 200; i++)
+        text += char(b[i]);
+    return xpmunreadablecolour(text, chars);
+}
+
 static std::string xpmproblem(ImageBytes &b, ImageFacts &facts)
 {
     facts.type = "XPM";
@@ -518,16 +530,25 @@ static std::string xpmproblem(ImageBytes &b, ImageFacts &facts)
         return "is an XPM image of " + number(w * h) + " pixels that claims " + number(colours) +
                " colours; it can have at most " + number(w * h < mostxpmcolours ? w * h : mostxpmcolours);
     facts.bytesperpixel = colours <= 256 ? 1 : 4;
-    facts.extrabytes = 40 * colours;
+    // The file, and its copy with the colour names written as numbers.
+    facts.extrabytes = 40 * colours + 2 * long(b.size());
     bool known[256];
     for (int i = 0; i < 256; i++)
         known[i] = false;
+    size_t counted = 0;
+    long line = 1;
     for (long i = 0; i < colours; i++) {
         if (!xpmstring(b, at, from, to))
             return "is an XPM image cut short in its colours";
         if (to - from < size_t(chars) + 1)
             return "is an XPM image whose colour line " + number(i + 1) + " is too short";
         known[b[from]] = true;
+        for (; counted < from; counted++)
+            line += b[counted] == '\n';
+        std::string unreadable = xpmcolour(b, from, to, int(chars));
+        if (!unreadable.empty())
+            return "has the colour '" + unreadable + "' in line " + number(line) +
+                   ", which is not a colour name the game knows; write it as #RRGGBB";
     }
     if (chars == 1 && !xpmrowsknown(b, at, w, h, known))
         return "is an XPM image cut short in its rows, or with a pixel of no colour";
@@ -700,7 +721,71 @@ static Decoder decoderof(const std::string &type)
     return IMG_LoadPNG_RW;
 }
 
-SDL_Surface *decodeimage(const char *path, long mostpixels)
+// What a decoder allocates beside the picture that imagepeakbytes counts:
+// its working rows and tables, the file's read buffer, the library's own.
+static const long decodermargin = 64L * 1024;
+
+std::string imagememoryproblem(const ImageFacts &facts)
+{
+    // Not every decoder checks that its allocations succeed (SDL_image's GIF
+    // reader writes through the null of a failed one): the memory is asked
+    // for here first, as the decoder's large allocations will ask for it,
+    // and given back.  Mapped, not malloc'ed, so that no compiler can leave
+    // the request out.
+    long need = imagepeakbytes(facts) + decodermargin;
+    void *room = mmap(NULL, size_t(need), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room != MAP_FAILED) {
+        munmap(room, size_t(need));
+        return "";
+    }
+    return "cannot be decoded: it needs " + number((need + 1023) / 1024) +
+           " kB of memory, more than the game has left";
+}
+
+// The XPM file's bytes with its colour names written as numbers.
+static bool readxpm(FILE *file, std::string &xpm)
+{
+    try {
+        std::string bytes;
+        char buffer[16384];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.append(buffer, n);
+        xpm = xpmwithhexcolours(bytes);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+// Decodes the open file by the decoder its header check chose (SDL_image's
+// own guess takes a TGA for a cursor), reading from the file as it goes.
+static SDL_Surface *decodeopen(FILE *file, const ImageFacts &facts)
+{
+    if (fseeko(file, 0, SEEK_SET) != 0)
+        return NULL;
+    std::string xpm;
+    SDL_RWops *source;
+    if (std::string(facts.type) == "XPM") {
+        // Its decoder knows few colour names: it is given them as numbers.
+        if (!readxpm(file, xpm))
+            return NULL;
+        source = SDL_RWFromConstMem(xpm.data(), int(xpm.size()));
+    } else {
+        source = SDL_RWFromFP(file, 0);
+    }
+    if (!source)
+        return NULL;
+    SDL_Surface *image = decoderof(facts.type)(source);
+    SDL_RWclose(source);
+    if (image && (image->w != facts.w || image->h != facts.h)) {
+        SDL_FreeSurface(image);
+        image = NULL;
+    }
+    return image;
+}
+
+SDL_Surface *decodeimage(const char *path, long mostpixels, std::string *why)
 {
     FILE *file;
     size_t size;
@@ -708,20 +793,13 @@ SDL_Surface *decodeimage(const char *path, long mostpixels)
     if (!openimage(path, file, size).empty())
         return NULL;
     SDL_Surface *image = NULL;
-    if (checkopen(file, size, facts).empty() && long(facts.w) * facts.h <= mostpixels &&
-        fseeko(file, 0, SEEK_SET) == 0) {
-        // Read from the file as the decoder goes, and by the decoder the
-        // header check chose: SDL_image's own guess takes a TGA for a cursor.
-        SDL_RWops *source = SDL_RWFromFP(file, 0);
-        if (source) {
-            image = decoderof(facts.type)(source);
-            SDL_RWclose(source);
-        }
+    if (checkopen(file, size, facts).empty() && long(facts.w) * facts.h <= mostpixels) {
+        std::string memory = imagememoryproblem(facts);
+        if (why)
+            *why = memory;
+        if (memory.empty())
+            image = decodeopen(file, facts);
     }
     fclose(file);
-    if (image && (image->w != facts.w || image->h != facts.h)) {
-        SDL_FreeSurface(image);
-        image = NULL;
-    }
     return image;
 }

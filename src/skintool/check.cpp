@@ -251,7 +251,9 @@ void printreport(Skin &skin, int &errors, int &warnings)
         printproblem(skin, skin.problems[i]);
     if (errors + warnings > printlimit)
         printf("%s: %d more problems not shown\n", skin.config.c_str(), errors + warnings - printlimit);
-    printmemory(skin);
+    // A skin that stopped before its images has no memory to tell of.
+    if (skin.pixels > 0 || skin.peak > 0)
+        printmemory(skin);
     if (!skin.loads)
         printf("%s: %s, %s: the game would show the default skin instead\n", skin.label.c_str(),
                plural(errors, "error").c_str(), plural(warnings, "warning").c_str());

@@ -530,8 +530,7 @@ static std::string xpmproblem(ImageBytes &b, ImageFacts &facts)
         return "is an XPM image of " + number(w * h) + " pixels that claims " + number(colours) +
                " colours; it can have at most " + number(w * h < mostxpmcolours ? w * h : mostxpmcolours);
     facts.bytesperpixel = colours <= 256 ? 1 : 4;
-    // The file, and its copy with the colour names written as numbers.
-    facts.extrabytes = 40 * colours + 2 * long(b.size());
+    facts.extrabytes = 40 * colours;
     bool known[256];
     for (int i = 0; i < 256; i++)
         known[i] = false;
@@ -550,6 +549,10 @@ static std::string xpmproblem(ImageBytes &b, ImageFacts &facts)
             return "has the colour '" + unreadable + "' in line " + number(line) +
                    ", which is not a colour name the game knows; write it as #RRGGBB";
     }
+    // The values and colours are read apart from the rows, and held twice
+    // (as read, with the names as numbers) while the image decodes.
+    facts.headbytes = long(at);
+    facts.extrabytes += 2 * facts.headbytes + 8 * colours;
     if (chars == 1 && !xpmrowsknown(b, at, w, h, known))
         return "is an XPM image cut short in its rows, or with a pixel of no colour";
     return "";
@@ -604,6 +607,7 @@ static std::string headerproblem(ImageBytes &bytes, ImageFacts &facts)
     facts.w = facts.h = 0;
     facts.bytesperpixel = 4;
     facts.extrabytes = 0;
+    facts.headbytes = 0;
     if (bytes.size() == 0)
         return "is empty";
     if (matches(bytes, 0, "\x89PNG\r\n\x1A\n", 8))
@@ -742,38 +746,98 @@ std::string imagememoryproblem(const ImageFacts &facts)
            " kB of memory, more than the game has left";
 }
 
-// The XPM file's bytes with its colour names written as numbers.
-static bool readxpm(FILE *file, std::string &xpm)
+// An XPM file as its decoder reads it: the values and colour strings from
+// memory, with the colour names written as numbers, then the rows from the
+// file as they come, so that the file is never held whole.
+struct SplicedXpm {
+    std::string head;  // the values and colours, rewritten
+    FILE *file;
+    long rowsat;       // where the rows start in the file
+    long size;         // of the whole, as the decoder sees it
+    long at;
+};
+
+static int splicedseek(SDL_RWops *rw, int offset, int whence)
+{
+    SplicedXpm *x = static_cast<SplicedXpm *>(rw->hidden.unknown.data1);
+    long to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? x->at + offset : x->size + offset;
+    if (to < 0 || to > x->size)
+        return -1;
+    x->at = to;
+    return int(to);
+}
+
+static int splicedread(SDL_RWops *rw, void *ptr, int size, int maxnum)
+{
+    SplicedXpm *x = static_cast<SplicedXpm *>(rw->hidden.unknown.data1);
+    if (size <= 0 || maxnum <= 0)
+        return 0;
+    long want = long(size) * maxnum, got = 0;
+    char *out = static_cast<char *>(ptr);
+    long headsize = long(x->head.size());
+    if (x->at < headsize) {
+        long n = want < headsize - x->at ? want : headsize - x->at;
+        memcpy(out, x->head.data() + x->at, size_t(n));
+        got = n;
+        x->at += n;
+    }
+    if (got < want && fseeko(x->file, off_t(x->rowsat + x->at - headsize), SEEK_SET) == 0) {
+        long n = long(fread(out + got, 1, size_t(want - got), x->file));
+        got += n;
+        x->at += n;
+    }
+    return int(got / size);
+}
+
+static int splicedwrite(SDL_RWops *, const void *, int, int)
+{
+    return -1;
+}
+
+static int splicedclose(SDL_RWops *rw)
+{
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+static SDL_RWops *splicedxpm(SplicedXpm &x, FILE *file, const ImageFacts &facts, size_t filesize)
 {
     try {
-        std::string bytes;
-        char buffer[16384];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        xpm = xpmwithhexcolours(bytes);
-        return true;
+        std::string head(size_t(facts.headbytes), '\0');
+        if (fread(&head[0], 1, head.size(), file) != head.size())
+            return NULL;
+        x.head = xpmwithhexcolours(head);
     } catch (const std::bad_alloc &) {
-        return false;
+        return NULL;
     }
+    x.file = file;
+    x.rowsat = facts.headbytes;
+    x.size = long(x.head.size()) + long(filesize) - facts.headbytes;
+    x.at = 0;
+    SDL_RWops *rw = SDL_AllocRW();
+    if (!rw)
+        return NULL;
+    rw->seek = splicedseek;
+    rw->read = splicedread;
+    rw->write = splicedwrite;
+    rw->close = splicedclose;
+    rw->hidden.unknown.data1 = &x;
+    return rw;
 }
 
 // Decodes the open file by the decoder its header check chose (SDL_image's
 // own guess takes a TGA for a cursor), reading from the file as it goes.
-static SDL_Surface *decodeopen(FILE *file, const ImageFacts &facts)
+static SDL_Surface *decodeopen(FILE *file, size_t size, const ImageFacts &facts)
 {
     if (fseeko(file, 0, SEEK_SET) != 0)
         return NULL;
-    std::string xpm;
+    SplicedXpm xpm;
     SDL_RWops *source;
-    if (std::string(facts.type) == "XPM") {
-        // Its decoder knows few colour names: it is given them as numbers.
-        if (!readxpm(file, xpm))
-            return NULL;
-        source = SDL_RWFromConstMem(xpm.data(), int(xpm.size()));
-    } else {
+    // The XPM decoder knows few colour names: it is given them as numbers.
+    if (std::string(facts.type) == "XPM")
+        source = splicedxpm(xpm, file, facts, size);
+    else
         source = SDL_RWFromFP(file, 0);
-    }
     if (!source)
         return NULL;
     SDL_Surface *image = decoderof(facts.type)(source);
@@ -798,7 +862,7 @@ SDL_Surface *decodeimage(const char *path, long mostpixels, std::string *why)
         if (why)
             *why = memory;
         if (memory.empty())
-            image = decodeopen(file, facts);
+            image = decodeopen(file, size, facts);
     }
     fclose(file);
     return image;

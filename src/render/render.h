@@ -49,6 +49,7 @@ struct ImageFacts {
     int w, h;            // the size the header claims
     int bytesperpixel;   // of the picture as decoded, before its conversion
     long extrabytes;     // what the decoder holds beside the picture (a progressive JPEG's coefficients)
+    long headbytes;      // XPM: the bytes of its values and colour strings, up to its rows
 };
 
 // The most memory decoding and converting the image takes at once.

@@ -273,6 +273,7 @@ const struct {
     {"a c mauvish", 0, 0, 0, "has the colour 'mauvish' in line 5, which is not a colour name the game knows; "
                              "write it as #RRGGBB"},
     {"a c #12345", 0, 0, 0, "has the colour '#12345' in line 5"},
+    {"a  ", 0, 0, 0, "whose colour string in line 5 gives no colour"},
 };
 
 TEST(XpmColours, NamesLoadAsTheColoursTheyName)

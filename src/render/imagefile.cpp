@@ -545,6 +545,8 @@ static std::string xpmproblem(ImageBytes &b, ImageFacts &facts)
         for (; counted < from; counted++)
             line += b[counted] == '\n';
         std::string unreadable = xpmcolour(b, from, to, int(chars));
+        if (unreadable == "(none)")
+            return "is an XPM image whose colour string in line " + number(line) + " gives no colour";
         if (!unreadable.empty())
             return "has the colour '" + unreadable + "' in line " + number(line) +
                    ", which is not a colour name the game knows; write it as #RRGGBB";

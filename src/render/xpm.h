@@ -21,8 +21,8 @@ extern const size_t colournamecount;
 std::string xpmcolourvalue(const std::string &value);
 
 // The first value of one colour string (its text between the quotes, after
-// chars characters of the pixel's key) that cannot be read, or "" when the
-// decoder finds a colour in it.
+// chars characters of the pixel's key) that cannot be read, "(none)" when
+// it gives no value, or "" when the decoder finds a colour in it.
 std::string xpmunreadablecolour(const std::string &text, int chars);
 
 // The XPM file's bytes with every colour name of its colour strings written

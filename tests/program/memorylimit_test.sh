@@ -4,8 +4,8 @@
 # each format the game reads, a skin whose background is the largest the
 # budget allows runs under two address-space limits, both measured in the
 # same run: just above what the default skin needs, where a decoder's first
-# large allocation would fail (SDL_image's GIF and XPM readers then wrote
-# through a null pointer), and just below what the large skin needs.  Not
+# large allocation would fail (SDL_image's GIF and XPM readers crashed
+# there with SIGSEGV), and just below what the large skin needs.  Not
 # under a sanitizer (it reserves terabytes of address space) nor an emulator
 # (the limit would be the emulator's).
 source "$(dirname "$0")/lib.sh"
@@ -70,14 +70,25 @@ pnm       big.ppm   -
 tga       big.tga   -compress None
 xpm       big.xpm   -
 "
+# The skins, written side by side.
+converts=()
 while read -r format file options; do
     [ -n "$format" ] || continue
     skin=big-$format
     cp -r "$dir/skins/default" "$dir/skins/$skin"
     [ "$options" = - ] && options=
     # shellcheck disable=SC2086  # the options are words
-    convert "$WORK/big.ppm" $options "$dir/skins/$skin/$file"
+    convert "$WORK/big.ppm" $options "$dir/skins/$skin/$file" &
+    converts+=($!)
     sed -i "s/^a\([^=]*\)=.*/a\1=$file/" "$dir/skins/$skin/config.txt"
+done <<<"$formats"
+for pid in "${converts[@]}"; do
+    wait "$pid" || fail "convert could not write a skin's background"
+done
+
+while read -r format file options; do
+    [ -n "$format" ] || continue
+    skin=big-$format
 
     # With no limit it loads: it is legal.
     run "$WORK/$skin-free.out" 0 "$skin"

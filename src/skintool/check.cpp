@@ -95,7 +95,10 @@ const Loaded &loadimage(Skin &skin, const std::string &path)
     // decoder here either.
     ImageFacts facts;
     l.refused = imagefileproblem(path.c_str(), facts);
-    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str(), skinpixels) : NULL;
+    std::string memory;
+    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str(), skinpixels, &memory) : NULL;
+    if (!memory.empty())
+        l.refused = memory;
     if (s) {
         l.peak = imagepeakbytes(facts);
         skin.peak = std::max(skin.peak, l.peak);

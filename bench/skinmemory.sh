@@ -123,10 +123,14 @@ for runtime in classic sdl12-compat; do
             LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" row "$skin"
         fi
     done
-    # R from one large skin to another holds both.
-    if [ "$runtime" = classic ]; then
-        echo; echo "R from big-png to big-cmyk: $("$build/bench/skinswitch_bench" big-png big-cmyk)"
-    else
-        echo; echo "R from big-png to big-cmyk: $(LD_LIBRARY_PATH="$compat" "$build/bench/skinswitch_bench" big-png big-cmyk)"
-    fi
+    # R from one large skin to another holds both: the largest PNG skin
+    # beside each of the two JPEG skins that take the most.
+    echo
+    for to in big-progressive big-cmyk; do
+        if [ "$runtime" = classic ]; then
+            echo "R from big-png to $to: $("$build/bench/skinswitch_bench" big-png "$to")"
+        else
+            echo "R from big-png to $to: $(LD_LIBRARY_PATH="$compat" "$build/bench/skinswitch_bench" big-png "$to")"
+        fi
+    done
 done

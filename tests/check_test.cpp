@@ -194,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(Authors, CheckMistake, testing::ValuesIn(mistakes),
 
 // A font that does not open is the cause of the score figures not
 // fitting: it is named first, and each figure's warning says so.
+// Warnings only where they mean something: a background is never cut out
+// on the alpha colour, so a JPEG's colours near it are no speckle there;
+// and a skin that stopped before its images has no memory to report.
+TEST_F(CheckTest, WarningsOnlyWhereTheyMeanSomething)
+{
+    std::filesystem::copy_file(NOUGHTS_TEST_DIR "/skins/lossy-sprites.jpg", "skins/mine/bg.jpg");
+    writeconfig("mine", with(good, 'a', "a background=bg.jpg"));
+    Output background = check("mine");
+    EXPECT_EQ(background.out.find("close to the alpha colour"), std::string::npos) << background.out;
+    EXPECT_NE(background.out.find("skins/mine: memory: images of "), std::string::npos) << background.out;
+
+    writeconfig("broken", {"e alpha=FF,00,FF"});
+    for (const char *args : {"nosuch", "broken"}) {
+        Output r = check(args);
+        EXPECT_EQ(r.status, 1) << args << r.out;
+        EXPECT_EQ(r.out.find("memory:"), std::string::npos) << args << r.out;
+    }
+}
+
 TEST_F(CheckTest, CauseComesFirst)
 {
     writefile("skins/mine/config.txt", joined(with(good, 'y', "y font=bg.bmp"), "\n"));

@@ -255,4 +255,75 @@ TEST(SkinBudget, ImagesPastTheBudgetTogetherAreRefused)
     EXPECT_TRUE(has(check.out, "skins/big: memory: images of ")) << check.out;
 }
 
+// Image editors write X11 colour names into XPM files (ImageMagick writes
+// FF00FF as "magenta"), which the decoder mostly does not know: each loads
+// as the colour it names, and a name nobody knows is named with its line.
+const struct {
+    const char *colours;  // the colour string of the key 'a'
+    Uint8 r, g, b;        // the colour it must load as; all 0 with a problem
+    const char *problem;  // part of the header check's answer, or ""
+} xpmcolours[] = {
+    {"a c magenta", 255, 0, 255, ""},
+    {"a c gray20", 51, 51, 51, ""},
+    {"a c DarkSlateGray", 47, 79, 79, ""},
+    {"a c LightGoldenrod3", 205, 190, 112, ""},
+    {"a c #10C020", 16, 192, 32, ""},
+    {"a s background c orange", 255, 165, 0, ""},
+    {"a g4 nosuch c navy", 0, 0, 128, ""},
+    {"a c mauvish", 0, 0, 0, "has the colour 'mauvish' in line 5, which is not a colour name the game knows; "
+                             "write it as #RRGGBB"},
+    {"a c #12345", 0, 0, 0, "has the colour '#12345' in line 5"},
+    {"a  ", 0, 0, 0, "whose colour string in line 5 gives no colour"},
+};
+
+TEST(XpmColours, NamesLoadAsTheColoursTheyName)
+{
+    startvideo();
+    scratchdir();
+    for (const auto &c : xpmcolours) {
+        writefile("image.xpm", std::string("/* XPM */\nstatic char *image[] = {\n\"2 1 2 1\",\n\"b c #000000\",\n\"") +
+                                   c.colours + "\",\n\"ab\"\n};\n");
+        std::string problem = imagefileproblem("image.xpm");
+        SDL_Surface *s = decodeimage("image.xpm", skinpixels);
+        if (*c.problem) {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.colours << ": " << problem;
+            EXPECT_EQ(s, nullptr) << c.colours;
+        } else {
+            EXPECT_EQ(problem, "") << c.colours;
+            ASSERT_NE(s, nullptr) << c.colours;
+            EXPECT_TRUE(samecolour(pixel(s, 0, 0), c.r, c.g, c.b, 0)) << c.colours;
+        }
+        if (s)
+            SDL_FreeSurface(s);
+    }
+}
+
+// What ImageMagick itself writes of a keyed image loads pixel for pixel as
+// the PNG it came from.
+TEST(XpmColours, ImageMagicksXpmLoadsAsItsPng)
+{
+    if (system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    startvideo();
+    scratchdir();
+    std::string png = NOUGHTS_SOURCE_DIR "/skins/default/pieces.png";
+    ASSERT_EQ(system(("convert " + png + " pieces.xpm").c_str()), 0);
+    ASSERT_TRUE(has(slurp("pieces.xpm"), " c magenta\"")) << "ImageMagick no longer writes the key as a name";
+    SDL_Surface *a = decodeimage(png.c_str(), skinpixels);
+    SDL_Surface *b = decodeimage("pieces.xpm", skinpixels);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr) << imagefileproblem("pieces.xpm");
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    long differ = 0;
+    for (int y = 0; y < a->h; y++)
+        for (int x = 0; x < a->w; x++) {
+            SDL_Color p = pixel(a, x, y);
+            differ += !samecolour(pixel(b, x, y), p.r, p.g, p.b, 0);
+        }
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
 }  // namespace

@@ -28,8 +28,9 @@ test=(
   xvfb xdotool x11-apps imagemagick openbox procps gcc libx11-dev man-db desktop-file-utils lintian
   # The AppStream metadata's validator.
   appstream
-  # The skin format writer (tools/skinformat.py) the format tests run.
-  python3
+  # The skin format writer (tools/skinformat.py) the format tests run, and
+  # X.Org's colour list the XPM colour name table is checked against.
+  python3 x11-common
 )
 # The rest of tools/test.sh, installed at once before its passes start side
 # by side (two apt-get runs at once would wait on each other's lock).

@@ -23,7 +23,10 @@ static Uint32 keyflags(const SDL_Surface *image)
 SDL_Surface *load_image(const char *file)
 {
     printf("File to load:%s\n", file);
-    SDL_Surface *loaded = decodeimage(file, pixelsleft);
+    std::string memory;
+    SDL_Surface *loaded = decodeimage(file, pixelsleft, &memory);
+    if (!memory.empty())
+        printf("%s %s\n", file, memory.c_str());
     if (!loaded)
         return NULL;
     printf("loadedImage was not NULL\n");

@@ -3,6 +3,8 @@
 // decoder sees them
 #include "render/render.h"
 
+#include "render/xpm.h"
+
 #include "platform/platform.h"
 
 #include <SDL_image.h>
@@ -13,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 // Scans a progressive JPEG decodes in; real files have about ten, and each
@@ -496,6 +499,15 @@ static bool xpmrowsknown(ImageBytes &b, size_t at, long w, long h, const bool *k
     return true;
 }
 
+// The first value of a colour string that the decoder cannot read, or "".
+static std::string xpmcolour(ImageBytes &b, size_t from, size_t to, int chars)
+{
+    std::string text;
+    for (size_t i = from; i < to && i < from + 200; i++)
+        text += char(b[i]);
+    return xpmunreadablecolour(text, chars);
+}
+
 static std::string xpmproblem(ImageBytes &b, ImageFacts &facts)
 {
     facts.type = "XPM";
@@ -522,13 +534,27 @@ static std::string xpmproblem(ImageBytes &b, ImageFacts &facts)
     bool known[256];
     for (int i = 0; i < 256; i++)
         known[i] = false;
+    size_t counted = 0;
+    long line = 1;
     for (long i = 0; i < colours; i++) {
         if (!xpmstring(b, at, from, to))
             return "is an XPM image cut short in its colours";
         if (to - from < size_t(chars) + 1)
             return "is an XPM image whose colour line " + number(i + 1) + " is too short";
         known[b[from]] = true;
+        for (; counted < from; counted++)
+            line += b[counted] == '\n';
+        std::string unreadable = xpmcolour(b, from, to, int(chars));
+        if (unreadable == "(none)")
+            return "is an XPM image whose colour string in line " + number(line) + " gives no colour";
+        if (!unreadable.empty())
+            return "has the colour '" + unreadable + "' in line " + number(line) +
+                   ", which is not a colour name the game knows; write it as #RRGGBB";
     }
+    // The values and colours are read apart from the rows, and held twice
+    // (as read, with the names as numbers) while the image decodes.
+    facts.headbytes = long(at);
+    facts.extrabytes += 2 * facts.headbytes + 8 * colours;
     if (chars == 1 && !xpmrowsknown(b, at, w, h, known))
         return "is an XPM image cut short in its rows, or with a pixel of no colour";
     return "";
@@ -583,6 +609,7 @@ static std::string headerproblem(ImageBytes &bytes, ImageFacts &facts)
     facts.w = facts.h = 0;
     facts.bytesperpixel = 4;
     facts.extrabytes = 0;
+    facts.headbytes = 0;
     if (bytes.size() == 0)
         return "is empty";
     if (matches(bytes, 0, "\x89PNG\r\n\x1A\n", 8))
@@ -700,7 +727,131 @@ static Decoder decoderof(const std::string &type)
     return IMG_LoadPNG_RW;
 }
 
-SDL_Surface *decodeimage(const char *path, long mostpixels)
+// What a decoder allocates beside the picture that imagepeakbytes counts:
+// its working rows and tables, the file's read buffer, the library's own.
+static const long decodermargin = 64L * 1024;
+
+std::string imagememoryproblem(const ImageFacts &facts)
+{
+    // Not every decoder checks that its allocations succeed (SDL_image's GIF
+    // reader writes through the null of a failed one): the memory is asked
+    // for here first, as the decoder's large allocations will ask for it,
+    // and given back.  Mapped, not malloc'ed, so that no compiler can leave
+    // the request out.
+    long need = imagepeakbytes(facts) + decodermargin;
+    void *room = mmap(NULL, size_t(need), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room != MAP_FAILED) {
+        munmap(room, size_t(need));
+        return "";
+    }
+    return "cannot be decoded: it needs " + number((need + 1023) / 1024) +
+           " kB of memory, more than the game has left";
+}
+
+// An XPM file as its decoder reads it: the values and colour strings from
+// memory, with the colour names written as numbers, then the rows from the
+// file as they come, so that the file is never held whole.
+struct SplicedXpm {
+    std::string head;  // the values and colours, rewritten
+    FILE *file;
+    long rowsat;       // where the rows start in the file
+    long size;         // of the whole, as the decoder sees it
+    long at;
+};
+
+static int splicedseek(SDL_RWops *rw, int offset, int whence)
+{
+    SplicedXpm *x = static_cast<SplicedXpm *>(rw->hidden.unknown.data1);
+    long to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? x->at + offset : x->size + offset;
+    if (to < 0 || to > x->size)
+        return -1;
+    x->at = to;
+    return int(to);
+}
+
+static int splicedread(SDL_RWops *rw, void *ptr, int size, int maxnum)
+{
+    SplicedXpm *x = static_cast<SplicedXpm *>(rw->hidden.unknown.data1);
+    if (size <= 0 || maxnum <= 0)
+        return 0;
+    long want = long(size) * maxnum, got = 0;
+    char *out = static_cast<char *>(ptr);
+    long headsize = long(x->head.size());
+    if (x->at < headsize) {
+        long n = want < headsize - x->at ? want : headsize - x->at;
+        memcpy(out, x->head.data() + x->at, size_t(n));
+        got = n;
+        x->at += n;
+    }
+    if (got < want && fseeko(x->file, off_t(x->rowsat + x->at - headsize), SEEK_SET) == 0) {
+        long n = long(fread(out + got, 1, size_t(want - got), x->file));
+        got += n;
+        x->at += n;
+    }
+    return int(got / size);
+}
+
+static int splicedwrite(SDL_RWops *, const void *, int, int)
+{
+    return -1;
+}
+
+static int splicedclose(SDL_RWops *rw)
+{
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+static SDL_RWops *splicedxpm(SplicedXpm &x, FILE *file, const ImageFacts &facts, size_t filesize)
+{
+    try {
+        std::string head(size_t(facts.headbytes), '\0');
+        if (fread(&head[0], 1, head.size(), file) != head.size())
+            return NULL;
+        x.head = xpmwithhexcolours(head);
+    } catch (const std::bad_alloc &) {
+        return NULL;
+    }
+    x.file = file;
+    x.rowsat = facts.headbytes;
+    x.size = long(x.head.size()) + long(filesize) - facts.headbytes;
+    x.at = 0;
+    SDL_RWops *rw = SDL_AllocRW();
+    if (!rw)
+        return NULL;
+    rw->seek = splicedseek;
+    rw->read = splicedread;
+    rw->write = splicedwrite;
+    rw->close = splicedclose;
+    rw->hidden.unknown.data1 = &x;
+    return rw;
+}
+
+// Decodes the open file by the decoder its header check chose (SDL_image's
+// own guess takes a TGA for a cursor), reading from the file as it goes.
+static SDL_Surface *decodeopen(FILE *file, size_t size, const ImageFacts &facts)
+{
+    if (fseeko(file, 0, SEEK_SET) != 0)
+        return NULL;
+    SplicedXpm xpm;
+    SDL_RWops *source;
+    // The XPM decoder knows few colour names: it is given them as numbers.
+    if (std::string(facts.type) == "XPM")
+        source = splicedxpm(xpm, file, facts, size);
+    else
+        source = SDL_RWFromFP(file, 0);
+    if (!source)
+        return NULL;
+    SDL_Surface *image = decoderof(facts.type)(source);
+    SDL_RWclose(source);
+    if (image && (image->w != facts.w || image->h != facts.h)) {
+        SDL_FreeSurface(image);
+        image = NULL;
+    }
+    return image;
+}
+
+SDL_Surface *decodeimage(const char *path, long mostpixels, std::string *why)
 {
     FILE *file;
     size_t size;
@@ -708,20 +859,13 @@ SDL_Surface *decodeimage(const char *path, long mostpixels)
     if (!openimage(path, file, size).empty())
         return NULL;
     SDL_Surface *image = NULL;
-    if (checkopen(file, size, facts).empty() && long(facts.w) * facts.h <= mostpixels &&
-        fseeko(file, 0, SEEK_SET) == 0) {
-        // Read from the file as the decoder goes, and by the decoder the
-        // header check chose: SDL_image's own guess takes a TGA for a cursor.
-        SDL_RWops *source = SDL_RWFromFP(file, 0);
-        if (source) {
-            image = decoderof(facts.type)(source);
-            SDL_RWclose(source);
-        }
+    if (checkopen(file, size, facts).empty() && long(facts.w) * facts.h <= mostpixels) {
+        std::string memory = imagememoryproblem(facts);
+        if (why)
+            *why = memory;
+        if (memory.empty())
+            image = decodeopen(file, size, facts);
     }
     fclose(file);
-    if (image && (image->w != facts.w || image->h != facts.h)) {
-        SDL_FreeSurface(image);
-        image = NULL;
-    }
     return image;
 }

@@ -49,6 +49,7 @@ struct ImageFacts {
     int w, h;            // the size the header claims
     int bytesperpixel;   // of the picture as decoded, before its conversion
     long extrabytes;     // what the decoder holds beside the picture (a progressive JPEG's coefficients)
+    long headbytes;      // XPM: the bytes of its values and colour strings, up to its rows
 };
 
 // The most memory decoding and converting the image takes at once.
@@ -69,11 +70,16 @@ std::string imageheaderproblem(const std::string &bytes, ImageFacts &facts);
 std::string imagefileproblem(const char *path, ImageFacts &facts);
 std::string imagefileproblem(const char *path);
 
+// Why an image of these facts cannot be decoded in the memory the process
+// has left (the decode is asked for at once, and given back), or "".
+std::string imagememoryproblem(const ImageFacts &facts);
+
 // The image in the file at path as the decoder its header names decodes
 // it, in the file's own pixel format, or null when it is refused (see
 // imagefileproblem), claims more than mostpixels, fails to decode or runs
-// out of memory.  The caller owns the surface.
-SDL_Surface *decodeimage(const char *path, long mostpixels);
+// out of memory.  The memory a decode needs is tested before it starts;
+// when it is short, why (if given) says so.  The caller owns the surface.
+SDL_Surface *decodeimage(const char *path, long mostpixels, std::string *why = NULL);
 
 // Loads an image file, converts it to the screen's format and keys it on the
 // skin's alpha colour as it stands now.  Returns a surface the caller owns,

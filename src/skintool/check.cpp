@@ -95,7 +95,10 @@ const Loaded &loadimage(Skin &skin, const std::string &path)
     // decoder here either.
     ImageFacts facts;
     l.refused = imagefileproblem(path.c_str(), facts);
-    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str(), skinpixels) : NULL;
+    std::string memory;
+    SDL_Surface *s = l.refused.empty() ? decodeimage(path.c_str(), skinpixels, &memory) : NULL;
+    if (!memory.empty())
+        l.refused = memory;
     if (s) {
         l.peak = imagepeakbytes(facts);
         skin.peak = std::max(skin.peak, l.peak);
@@ -251,7 +254,9 @@ void printreport(Skin &skin, int &errors, int &warnings)
         printproblem(skin, skin.problems[i]);
     if (errors + warnings > printlimit)
         printf("%s: %d more problems not shown\n", skin.config.c_str(), errors + warnings - printlimit);
-    printmemory(skin);
+    // A skin that stopped before its images has no memory to tell of.
+    if (skin.pixels > 0 || skin.peak > 0)
+        printmemory(skin);
     if (!skin.loads)
         printf("%s: %s, %s: the game would show the default skin instead\n", skin.label.c_str(),
                plural(errors, "error").c_str(), plural(warnings, "warning").c_str());

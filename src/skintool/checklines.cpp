@@ -240,10 +240,11 @@ const int keyslack = 48;
 
 // A JPEG cannot keep the alpha colour exact: the pixels meant to be it come
 // out near it, and those the 16-bit screen does not round onto it are
-// drawn, a speckle round every shape.
-void warnlossy(Skin &skin, const Line &line, const std::string &path)
+// drawn, a speckle round every shape.  The background has no shapes cut
+// out of it: every pixel of it is meant to show.
+void warnlossy(Skin &skin, const SkinKey &k, const Line &line, const std::string &path)
 {
-    if (!isjpeg(path))
+    if (k.key == 'a' || !isjpeg(path))
         return;
     SDL_Surface *s = decodeimage(path.c_str(), skinpixels);
     if (!s)
@@ -305,7 +306,7 @@ void checkimage(Skin &skin, const SkinKey &k, const Line &line, const std::strin
     im.h = s.h;
     im.line = line.number;
     im.name = path;
-    warnlossy(skin, line, path);
+    warnlossy(skin, k, line, path);
     warnalpha(skin, line, s, path);
     warnlarge(skin, k, line, s, path);
 }
@@ -336,7 +337,7 @@ void checkpath(Skin &skin, const SkinKey &k, const Line &line, const std::string
             p.message = quoted(path) + " " + s.refused + ": no win line will show over this diagonal";
         return;
     }
-    warnlossy(skin, line, path);
+    warnlossy(skin, k, line, path);
     warnalpha(skin, line, s, path);
     warnlarge(skin, k, line, s, path);
 }

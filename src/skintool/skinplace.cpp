@@ -59,7 +59,8 @@ std::vector<std::string> datafolders()
         return folders;
     folders.push_back(here);
 #ifdef NOUGHTS_TOOL_DATA
-    folders.push_back(here + "/" NOUGHTS_TOOL_DATA);
+    // Named as a person would write it: /usr/share/..., not /usr/games/../share/...
+    folders.push_back(std::filesystem::path(here + "/" NOUGHTS_TOOL_DATA).lexically_normal().string());
 #endif
     return folders;
 }

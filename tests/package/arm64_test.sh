@@ -47,7 +47,7 @@ if ! arm64 usr/games/noughts-skin check --strict "${skins[@]}" >"$WORK/check.out
     cat "$WORK/check.out" >&2
 fi
 for skin in "${skins[@]}"; do
-    grep -q -F "/usr/games/../share/games/noughts/skins/$skin: no problems" "$WORK/check.out" ||
+    grep -q -F "/usr/share/games/noughts/skins/$skin: no problems" "$WORK/check.out" ||
         fail "noughts-skin did not check the package's own $skin: $(cat "$WORK/check.out")"
 done
 finish

@@ -218,6 +218,11 @@ static InputWaitResult pollinput(long ms, const sigset_t &unblocked)
         tellsteps("cannot wait for input: ", strerror(errno));
         inputway = INPUTWAY_STEPS;
     }
+    // A connection that is closed or broken would end every wait at once.
+    if (inputconnection >= 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        tellsteps("the connection to the X server broke", "");
+        inputway = INPUTWAY_STEPS;
+    }
     devicespolled(fds + count, devices);
     if (ready != 0 || settling)
         return INPUT_WOKEN;

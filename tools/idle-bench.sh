@@ -52,7 +52,8 @@ fi
 export NOUGHTS_BIN=$PWD/$build/noughts NOUGHTS_FAKEMENU_BIN=$PWD/$build/noughts
 export NOUGHTS_SOURCE_DIR=$PWD NOUGHTS_FAKEMENU_LOG=/dev/null
 source tests/program/lib.sh
-RUN_TIMEOUT=$((seconds + 120))
+# lib.sh's start ends a game that runs longer than this.
+export RUN_TIMEOUT=$((seconds + 120))
 startx
 hz=$(getconf CLK_TCK)
 
@@ -83,7 +84,10 @@ launch() {
     local out="$WORK/$3.out"
     export NOUGHTS_EXPECT_SDL=$1
     LD_LIBRARY_PATH=$2 start "$NOUGHTS_BIN" "$(gamedir "$3")" "$out"
-    waitline "$out" "Well I tried loadskin" && findwindow || { show "$out"; return 1; }
+    if ! waitline "$out" "Well I tried loadskin" || ! findwindow; then
+        show "$out"
+        return 1
+    fi
     PID=$(gamepid)
 }
 

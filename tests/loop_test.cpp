@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -533,6 +534,79 @@ TEST_F(Loop, MainloopReturnsAfterStart)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "The 9 key was pressed!\n-----------\nUser pressed Start, exiting\n");
     EXPECT_FALSE(whoseturn);
+}
+
+// A clock that moves only when a wait says how long it slept, and the
+// waits the loop asked for: at what time, for how long, for what.
+struct AskedWait {
+    Uint32 at;
+    long ms;
+    Uint32 mask;
+    bool operator==(const AskedWait &o) const { return at == o.at && ms == o.ms && mask == o.mask; }
+};
+std::ostream &operator<<(std::ostream &out, const AskedWait &w)
+{
+    return out << "{at " << w.at << ", " << w.ms << " ms, mask " << w.mask << "}";
+}
+Uint32 fakenow = 0;
+std::vector<AskedWait> asked;
+Uint32 fakeclock() { return fakenow; }
+
+// Sleeps the whole time asked, except the first wait, woken 40 ms in (a
+// key that stands for nothing, the mouse); a wait with no limit ends with
+// a press of Select.
+InputWaitResult recordwait(long ms, Uint32 mask)
+{
+    asked.push_back({fakenow, ms, mask});
+    if (ms < 0) {
+        pushpress(SELECT);
+        return INPUT_WOKEN;
+    }
+    if (asked.size() == 1 && ms > 40) {
+        fakenow += 40;
+        return INPUT_WOKEN;
+    }
+    fakenow += Uint32(ms);
+    return INPUT_TIMEDOUT;
+}
+
+// After a video mode is set the screen is presented again 100 ms later,
+// then after gaps twice as long each time up to 3.2 s: each is the time
+// limit of the wait for the pad, which after the last has none.
+TEST_F(Loop, TheRepaintsAfterTheOpeningScreenAreTheWaitsTimeLimits)
+{
+    fakenow = 5000;
+    asked.clear();
+    clockhook = fakeclock;
+    waithook = recordwait;
+    repaintsoon();
+    EXPECT_EQ(pass(), "The 9 key was pressed!\n-----------\n");
+    const Uint32 all = SDL_ALLEVENTS;
+    const std::vector<AskedWait> schedule = {
+        {5000, 100, all}, {5040, 60, all}, {5100, 200, all}, {5300, 400, all}, {5700, 800, all},
+        {6500, 1600, all}, {8100, 3200, all}, {11300, -1, all},
+    };
+    EXPECT_EQ(asked, schedule);
+    // Nothing more is due: the next pass waits with no limit at once.
+    asked.clear();
+    pass();
+    EXPECT_EQ(asked, std::vector<AskedWait>({{11300, -1, all}}));
+}
+
+// The pause between two computers' moves ends for a quit alone (a press
+// waits for the next pass), woken or not, after its whole time.
+TEST(Pause, ThePauseIsAWaitForAQuitForWhatIsLeftOfItsTime)
+{
+    startvideo();
+    fakenow = 0;
+    asked.clear();
+    clockhook = fakeclock;
+    waithook = recordwait;
+    pushpress(SELECT);
+    wait(1000);
+    const Uint32 quitmask = SDL_QUITMASK;
+    EXPECT_EQ(asked, std::vector<AskedWait>({{0, 1000, quitmask}, {40, 960, quitmask}}));
+    EXPECT_EQ(fakenow, 1000u);
 }
 
 TEST_F(Loop, ReleaseEventStillRedrawsThePanel)

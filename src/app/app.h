@@ -2,6 +2,8 @@
 #ifndef NOUGHTS_APP_H
 #define NOUGHTS_APP_H
 
+#include "platform/platform.h"
+
 #include <SDL.h>
 
 extern SDL_Joystick *joy;  // joystick 0 when one could be opened; never read afterwards
@@ -13,6 +15,13 @@ extern void (*delayhook)(Uint32 ms);
 
 // Blocks the program for ms milliseconds, or until it is asked to quit.
 void wait(long ms);
+
+// What the loop's own waits (the pause, the repaints) block in, and the
+// clock they go by: waitforinput and SDL_GetTicks, unless a test puts a
+// recording wait and a clock of its own in their place.  Never changed by
+// the game.
+extern InputWaitResult (*waithook)(long ms, Uint32 mask);
+extern Uint32 (*clockhook)();
 
 // Whether a quit event (the window closed, SIGTERM, SIGHUP, SIGINT) waits
 // in the queue: looked at, not taken, so that whoever drains the queue

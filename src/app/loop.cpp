@@ -17,17 +17,21 @@ bool quitasked()
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
 }
 
-// Sleeps in short steps, looking for a request to quit between them: the
-// pause between two computers' moves lasts up to a second, and a closed
-// window or SIGTERM must not wait that long for it to end.
+InputWaitResult (*waithook)(long ms, Uint32 mask) = waitforinput;
+Uint32 (*clockhook)() = SDL_GetTicks;
+
+// Sleeps until the time is up or a request to quit comes: the pause
+// between two computers' moves lasts up to a second, and a closed window or
+// SIGTERM must not wait that long for it to end.  Other events stay queued
+// for the main loop.
 static void delayunlessquit(Uint32 ms)
 {
-    Uint32 start = SDL_GetTicks();
+    Uint32 start = clockhook();
     while (!quitasked()) {
-        Uint32 gone = SDL_GetTicks() - start;
+        Uint32 gone = clockhook() - start;
         if (gone >= ms)
             return;
-        SDL_Delay(ms - gone < 10 ? ms - gone : 10);
+        waithook(long(ms - gone), SDL_QUITMASK);
     }
 }
 
@@ -134,26 +138,25 @@ static Uint32 repaintat;
 void repaintsoon()
 {
     repaintgap = 100;
-    repaintat = SDL_GetTicks() + repaintgap;
+    repaintat = clockhook() + repaintgap;
 }
 
-// waitpad, presenting the screen again when repaintsoon() set a time for it
-// meanwhile; the short sleeps between looks at the queue last only as long
-// as presentations are due.
+// waitpad, presenting the screen again when repaintsoon() set a time for
+// it: the next presentation is the wait's time limit, and with none due
+// the wait has none.
 static int waitrepainting(SDL_Event *event)
 {
-    while (repaintgap) {
-        if (pollpad(event))
-            return 1;
-        if (Sint32(SDL_GetTicks() - repaintat) < 0) {
-            SDL_Delay(10);
+    while (!pollpad(event)) {
+        long left = repaintgap ? long(Sint32(repaintat - clockhook())) : -1;
+        if (repaintgap && left <= 0) {
+            SDL_Flip(screen);
+            repaintgap = repaintgap < 3200 ? repaintgap * 2 : 0;
+            repaintat = clockhook() + repaintgap;
             continue;
         }
-        SDL_Flip(screen);
-        repaintgap = repaintgap < 3200 ? repaintgap * 2 : 0;
-        repaintat = SDL_GetTicks() + repaintgap;
+        waithook(left, SDL_ALLEVENTS);
     }
-    return waitpad(event);
+    return 1;
 }
 
 void mainpass(bool &quit)

@@ -21,6 +21,10 @@ static void Terminate()
     if (done)
         return;
     done = true;
+    // Before SDL puts the default actions back: one held back now would
+    // otherwise end the process before the menu takes its place, and the
+    // menu would inherit them held.
+    releasequitsignals();
     if (background)
         SDL_FreeSurface(background);
     if (sprites)
@@ -35,6 +39,10 @@ static void Terminate()
 
 static void startsdl()
 {
+    // The threads SDL and a GL driver start now take none of the signals
+    // the waits block for (see holdquitsignals); one that comes meanwhile
+    // is let in at the end.
+    holdquitsignals();
     if (SDL_Init(sdlsubsystems()) < 0) {
         printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         exit(1);
@@ -64,6 +72,7 @@ static void startsdl()
     if (TTF_Init() == -1)
         exit(3);
     SDL_WM_SetCaption("Noughts and Crosses", NULL);
+    releasequitsignals();
 }
 
 int main(int argc, char **argv)

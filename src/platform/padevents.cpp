@@ -57,8 +57,7 @@ int pollpad(SDL_Event *event)
 
 int waitpad(SDL_Event *event)
 {
-    while (SDL_WaitEvent(event))
-        if (topad(event))
-            return 1;
-    return 0;
+    while (!pollpad(event))
+        waitforinput(-1, SDL_ALLEVENTS);
+    return 1;
 }

@@ -94,12 +94,88 @@ Uint32 videoflags();
 // moves the window over the whole screen and back itself.
 void togglefullscreen();
 
-// SDL_PollEvent and SDL_WaitEvent with the keyboard and a game controller
-// standing in for the pad; F11 toggles fullscreen and goes on to the game as
-// an ordinary key.  Events that stand for nothing are skipped, and so are
-// joystick events while joystickoff.
+// SDL_PollEvent, and a wait for the next event (waitforinput), with the
+// keyboard and a game controller standing in for the pad; F11 toggles
+// fullscreen and goes on to the game as an ordinary key.  Events that stand
+// for nothing are skipped, and so are joystick events while joystickoff.
 int pollpad(SDL_Event *event);
 int waitpad(SDL_Event *event);
+
+// What waitforinput found.
+enum InputWaitResult {
+    INPUT_QUEUED,   // an event of the kinds asked for was in SDL's queue: no wait
+    INPUT_WOKEN,    // woken before the time was up: by input, a signal, or a
+                    // device that came or went; the queue is worth a look
+    INPUT_TIMEDOUT  // the time ran out
+};
+
+// Looks at SDL's queue for an event of the kinds in mask (SDL_ALLEVENTS,
+// SDL_QUITMASK); with none there, blocks until input arrives that may
+// become one, a signal comes (SIGTERM, SIGINT and SIGHUP queue a quit
+// event), or ms milliseconds have passed (-1: no limit).  A signal that
+// comes after the look still ends the wait at once.  Woken, it does not
+// look again: its caller does, and waits again for what is left of its
+// time.  Where nothing can be waited on (inputway INPUTWAY_STEPS) it sleeps
+// 10 ms at most.
+InputWaitResult waitforinput(long ms, Uint32 mask);
+
+// How waitforinput waits.
+enum InputWay {
+    INPUTWAY_UNCHOSEN,  // chosen at the first wait (chooseinputwait)
+    INPUTWAY_STEPS,     // looks at the queue every 10 ms
+    INPUTWAY_BLOCKING   // blocks on inputconnection, the devices, inputfolder
+};
+extern InputWay inputway;
+
+// The X server's connection while the game waits on it; -1 when none.
+extern int inputconnection;
+
+// Whether a device that appears under inputfolder, or whose permissions
+// change, ends a wait (the handhelds, where a pad or a firmware's virtual
+// pad may come after the game has started).  For a few seconds after one
+// the waits end now and then, so that SDL, which learns of new devices
+// from udev somewhat later, is asked for events while it opens the device.
+extern bool inputhotplug;
+
+// The folder input devices are in: "/dev/input" (a test's own folder).
+extern const char *inputfolder;
+
+// Set by a layer between the game and SDL that reads input devices itself
+// (the OpenDingux screen), whichever video driver SDL then runs: the game
+// waits on that layer's devices.
+extern bool inputlayer;
+
+// Called by waitforinput just before it blocks, after its last look at the
+// queue: the moment where input or a signal could be lost.  NULL in the
+// game; a test sends its signal or input there.
+extern void (*beforeblocking)();
+
+// Chooses how to wait from SDL's video driver: on the X server's connection
+// and the input devices SDL reads (x11), on the input devices SDL or the
+// layer reads with inputfolder watched for new ones (KMS/DRM, evdev, the
+// OpenDingux layer), and every 10 ms on any other driver, saying so once
+// on stderr.  The dummy driver reads no input: what comes, comes from
+// SDL_PushEvent, perhaps on another thread, which nothing can wait on, so
+// it is looked for every 10 ms, without a word (the tests run on it).
+void chooseinputwait();
+
+// Waits from now on by blocking on connection (-1 for none) and the input
+// devices that the process has open under inputfolder, each read through a
+// reader of the game's own (each reader of an evdev device gets every
+// event); with hotplug, inputfolder is watched as well.  False, having said
+// why on stderr once, when the folder cannot be watched: the waits then
+// look every 10 ms.
+bool blockoninput(int connection, bool hotplug);
+
+// Closes what the waits hold open and makes the next wait choose again.
+void stopinputwait();
+
+// Holds SIGTERM, SIGINT and SIGHUP back from the calling thread, and so
+// from every thread the libraries start meanwhile (SDL 2, a GL driver),
+// until releasequitsignals: such a thread would otherwise take a signal
+// meant for a wait that blocks in the main thread, and leave it blocked.
+void holdquitsignals();
+void releasequitsignals();
 
 // False when path names a named pipe, socket or device: opening one from a
 // skin could hold the game up for ever.  True for anything else, a missing

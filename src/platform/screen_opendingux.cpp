@@ -8,7 +8,9 @@
 // game and SDL at link time (ld --wrap, see CMakeLists.txt): each finished
 // frame is copied to /dev/fb0, in the framebuffer's own pixel format, and
 // the buttons are read from /dev/input/event* as the keys the firmware
-// names them by.  The game's code is the same as on every other machine.
+// names them by, from the devices there at the start and from any that
+// appear later.  The game's code is the same as on every other machine:
+// its waits block on the same devices (inputlayer, inputwait.cpp).
 //
 // With SDL_VIDEODRIVER=dummy set by whoever started the game (a headless
 // test) the layer stays out of the way and SDL alone runs.
@@ -23,7 +25,7 @@
 #include <fcntl.h>
 #include <linux/fb.h>
 #include <linux/input.h>
-#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -36,12 +38,13 @@ int __real_SDL_Init(Uint32 flags);
 SDL_Surface *__real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
 int __real_SDL_Flip(SDL_Surface *surface);
 int __real_SDL_PollEvent(SDL_Event *event);
+void __real_SDL_PumpEvents(void);
 
 int __wrap_SDL_Init(Uint32 flags);
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
 int __wrap_SDL_Flip(SDL_Surface *surface);
 int __wrap_SDL_PollEvent(SDL_Event *event);
-int __wrap_SDL_WaitEvent(SDL_Event *event);
+void __wrap_SDL_PumpEvents(void);
 }
 
 struct ButtonKey {
@@ -67,10 +70,12 @@ static unsigned char *fbvisible = NULL;  // the first visible pixel
 static int fbwidth, fbheight, fbpitch, fbbytes;
 static fb_bitfield fbred, fbgreen, fbblue, fbalpha;
 
-// The input devices that report any of the buttons; -1 where one went away.
+// The input devices that report any of the buttons, by their number
+// (eventN); a free place has fd -1.
 static const int maxdevices = 8;
-static pollfd devices[maxdevices];
-static int devicecount = 0;
+static int devices[maxdevices] = {-1, -1, -1, -1, -1, -1, -1, -1};
+static int devicenumbers[maxdevices];
+static int devicewatch = -1;  // inotify on the devices' folder: devices that come later
 
 int __wrap_SDL_Init(Uint32 flags)
 {
@@ -151,11 +156,34 @@ static bool hasbuttons(int fd)
     return false;
 }
 
-static void openbuttons()
+static bool opened(int number)
 {
-    for (int n = 0; n < 32 && devicecount < maxdevices; n++) {
-        char path[32];
-        snprintf(path, sizeof path, "/dev/input/event%d", n);
+    for (int d = 0; d < maxdevices; d++)
+        if (devices[d] >= 0 && devicenumbers[d] == number)
+            return true;
+    return false;
+}
+
+static int freeplace()
+{
+    for (int d = 0; d < maxdevices; d++)
+        if (devices[d] < 0)
+            return d;
+    return -1;
+}
+
+// Opens every device that reports any of the buttons and is not open yet;
+// returns how many are open.
+static int openbuttons()
+{
+    for (int n = 0; n < 32; n++) {
+        int place = freeplace();
+        if (place < 0)
+            break;
+        if (opened(n))
+            continue;
+        char path[64];
+        snprintf(path, sizeof path, "%s/event%d", inputfolder, n);
         int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -163,12 +191,34 @@ static void openbuttons()
             close(fd);
             continue;
         }
-        devices[devicecount].fd = fd;
-        devices[devicecount].events = POLLIN;
-        devicecount++;
+        devices[place] = fd;
+        devicenumbers[place] = n;
     }
-    if (devicecount == 0)
-        printf("No buttons to read: no device under /dev/input that this user may read reports them\n");
+    int count = 0;
+    for (int d = 0; d < maxdevices; d++)
+        count += devices[d] >= 0;
+    return count;
+}
+
+// A pad plugged in, or a firmware's virtual pad made after the game
+// started: a device node appears, and is then given its permissions.
+static void watchdevices()
+{
+    devicewatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (devicewatch >= 0 && inotify_add_watch(devicewatch, inputfolder, IN_CREATE | IN_ATTRIB | IN_MOVED_TO) < 0) {
+        close(devicewatch);
+        devicewatch = -1;
+    }
+}
+
+static void opennewbuttons()
+{
+    char buffer[4096];
+    bool changed = false;
+    while (devicewatch >= 0 && read(devicewatch, buffer, sizeof buffer) > 0)
+        changed = true;
+    if (changed)
+        openbuttons();
 }
 
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
@@ -178,7 +228,10 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
         return surface;
     if (!openscreen())
         return NULL;
-    openbuttons();
+    watchdevices();
+    if (openbuttons() == 0)
+        printf("No buttons to read: no device under %s that this user may read reports them\n", inputfolder);
+    inputlayer = true;
     return surface;
 }
 
@@ -263,16 +316,17 @@ static SDLKey keyfor(int code)
 // call; auto-repeats are passed over, as the pad's buttons do not repeat.
 static void readbuttons()
 {
-    for (int d = 0; d < devicecount; d++) {
-        while (devices[d].fd >= 0) {
+    opennewbuttons();
+    for (int d = 0; d < maxdevices; d++) {
+        while (devices[d] >= 0) {
             input_event input;
-            ssize_t got = read(devices[d].fd, &input, sizeof input);
+            ssize_t got = read(devices[d], &input, sizeof input);
             if (got != ssize_t(sizeof input)) {
-                // A device that went away is read no more: polling it would
-                // never block again.
+                // A device that went away is read no more, and its place
+                // is free for one that comes.
                 if (got < 0 && errno == ENODEV) {
-                    close(devices[d].fd);
-                    devices[d].fd = -1;
+                    close(devices[d]);
+                    devices[d] = -1;
                 }
                 break;
             }
@@ -297,18 +351,11 @@ int __wrap_SDL_PollEvent(SDL_Event *event)
     return __real_SDL_PollEvent(event);
 }
 
-// As SDL's own wait, which looks at its queue every 10 ms, but woken at once
-// by a button.  A signal (SIGTERM, queued by SDL as a quit event) ends the
-// poll early as well.
-int __wrap_SDL_WaitEvent(SDL_Event *event)
+// The game's waits look at the queue through this (inputwait.cpp), and
+// then block on readers of their own of the same devices.
+void __wrap_SDL_PumpEvents(void)
 {
-    for (;;) {
-        if (active)
-            readbuttons();
-        SDL_PumpEvents();
-        int got = SDL_PeepEvents(event, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
-        if (got != 0)
-            return got > 0;
-        poll(devices, nfds_t(devicecount), 10);
-    }
+    if (active)
+        readbuttons();
+    __real_SDL_PumpEvents();
 }

@@ -59,9 +59,10 @@ std::vector<Kept> plainvariables()
         // render.h
         KEPT(screen), KEPT(cangoto), KEPT(pixelsleft),
         // app.h
-        KEPT(joy), KEPT(delayhook),
+        KEPT(joy), KEPT(delayhook), KEPT(waithook), KEPT(clockhook),
         // platform.h
-        KEPT(joystickoff), KEPT(controllerbuttons),
+        KEPT(joystickoff), KEPT(controllerbuttons), KEPT(inputway), KEPT(inputconnection),
+        KEPT(inputhotplug), KEPT(inputfolder), KEPT(inputlayer), KEPT(beforeblocking),
         // skin.h
         KEPT(ared), KEPT(agreen), KEPT(ablue), KEPT(tred), KEPT(tgreen), KEPT(tblue),
         KEPT(bred), KEPT(bgreen), KEPT(bblue), KEPT(pred), KEPT(pgreen), KEPT(pblue),
@@ -202,6 +203,8 @@ private:
     // (a test starts them itself with startvideo).
     void reset()
     {
+        // What the waits hold open: the readers, the folder's watch.
+        stopinputwait();
         dropskin();
         if (TTF_WasInit())
             TTF_Quit();

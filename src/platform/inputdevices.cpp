@@ -11,6 +11,7 @@
 #include "platform/inputdevices.h"
 
 #include "platform/platform.h"
+#include "platform/waitcalls.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <string>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

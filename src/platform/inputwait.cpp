@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #include "platform/inputdevices.h"
+#include "platform/waitcalls.h"
 
 #include <SDL_syswm.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <poll.h>
 #include <signal.h>
 #include <string>
 

@@ -48,6 +48,13 @@ esac
 # in debug and file names (as its reproducible builds ask).  CMake reads no
 # CPPFLAGS of its own.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# The compiler names the sysroot's headers by their real path, which is
+# outside the source folder when build-sysroot is a link (a release's
+# build): they are named as on the machine the package is for.
+if [ -n "${sysroot:-}" ]; then
+    usr=$(readlink -f "$sysroot/root/usr")
+    CXXFLAGS="$CXXFLAGS -ffile-prefix-map=$usr=/usr"
+fi
 # The package's files and its archives are dated by the commit.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(bash tools/source-date.sh)}
 export SOURCE_DATE_EPOCH

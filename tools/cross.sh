@@ -50,10 +50,14 @@ cmake --build "$build" -j"$jobs"
 # The game's MIPS players are the OpenDingux handhelds, which have none: they
 # run the OPK's static program on their framebuffer, and
 # tests/opendingux/handheld_test.sh runs that whole on an emulated handheld.
-# So on mipsel the suite is the unit tests.
+# So on mipsel the suite is the unit tests.  On aarch64 too: its programs
+# run whole in the port's steps (the stand-in firmware under qemu-user, the
+# emulated handheld), and armhf runs the desktop's whole-program tests on
+# ARM, with all that sets ARM apart from x86-64 (an unsigned char) and more
+# (a 32-bit long and pointer); here they cost a third of the step.
 # The unit test programs run whole, as the classic pass runs them
 # (tools/suite.sh): the emulator then starts once a shard instead of once a
 # test, a quarter of the processor time of one process a test.
 skip=()
-[ "$arch" != mipsel ] || skip=(--exclude '^program\.')
+[ "$arch" = armhf ] || skip=(--exclude '^program\.')
 JOBS=$jobs bash tools/suite.sh "${skip[@]}" "$build"

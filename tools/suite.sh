@@ -83,6 +83,9 @@ say() {
 commit=$(git -C "$(dirname "$0")" rev-parse --short=4 HEAD 2>/dev/null || echo 0)
 seed=${TEST_SHUFFLE_SEED:-$((16#$commit % 99999 + 1))}
 total=$(ctest --test-dir "$build" -N -LE unit "${exclude[@]}" | sed -n 's/^Total Tests: //p')
+# With no other test beside them (a pass that leaves them all out), the
+# unit tests have every job.
+[ "$total" -gt 0 ] || unitshards=$jobs
 for program in "${programs[@]}"; do
     runner "$program"
     total=$((total + $("${CMD[@]}" --gtest_list_tests | grep -c '^  ')))

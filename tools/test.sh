@@ -123,10 +123,12 @@ step_classic() {
     NOUGHTS_EXPECT_SDL=classic bash tools/suite.sh ${TEST_PROGRESS_FD:+--progress "$TEST_PROGRESS_FD"} build
 }
 
-# The same build again on sdl12-compat (SDL 1.2 over SDL 2).
+# The same build again on sdl12-compat (SDL 1.2 over SDL 2).  The tests of
+# the tools (tools.*), which start no game, run once, in the classic pass;
+# so in the sanitized one.
 step_compat() {
     NOUGHTS_EXPECT_SDL=compat LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-        ctest --test-dir build --output-on-failure -j"$jobs"
+        ctest --test-dir build --output-on-failure -j"$jobs" -E '^tools\.'
 }
 
 # Every shipped skin passes the skin checker without a warning, checked as a
@@ -153,7 +155,7 @@ step_sanitize() {
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON
     nowarnings "${cache[@]}" cmake --build build-sanitize -j"$jobs"
-    NOUGHTS_EXPECT_SDL=classic bash tools/suite.sh build-sanitize
+    NOUGHTS_EXPECT_SDL=classic bash tools/suite.sh --exclude '^tools\.' build-sanitize
 }
 
 # The foreign sysroots: network and disk, no slot.

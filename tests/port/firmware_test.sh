@@ -254,7 +254,7 @@ for entry in "${devices[@]}"; do
     # The log is written out once its tee has gone, after the script.
     logger=$(pgrep -f -x "tee $game/log.txt")
     while [ -n "$logger" ] && alive "$logger"; do
-        sleep 0.05
+        nap 0.05
     done
     grep -q -F "uncaught target signal" "$WORK/$arch.out" && fail "$what: the game was ended by a signal"
     # pm_finish ends the key mapper, and bash may note that job's end after

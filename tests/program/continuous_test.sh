@@ -63,7 +63,7 @@ boardshot() {
         shot "$1"
         SHOWN=$(movesshown "$1")
         [ -n "$SHOWN" ] && return 0
-        sleep 0.2
+        nap 0.2
     done
     return 1
 }
@@ -172,7 +172,7 @@ while :; do
     shows "$WORK/last" 9 && break
     # The message screen again: the game ended without taking the L.
     typed "$WORK/last" && break
-    sleep 0.25
+    nap 0.25
 done
 if shows "$WORK/last" 9; then
     # No message screen and no third game comes: the board stays as it is.

@@ -39,7 +39,7 @@ launch() {
     fi
     finished "$GAME"
     while [ -n "$reader" ] && alive "$reader"; do
-        sleep 0.05
+        nap 0.05
     done
 }
 

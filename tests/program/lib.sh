@@ -278,8 +278,7 @@ wmclose() {
 # shot NAME: a screenshot of the game's window as NAME.png, and as raw RGB
 # NAME.rgb for pixel and hash.
 shot() {
-    xwd -silent -id "$WIN" | convert xwd:- "png:$1.png" &&
-        convert "$1.png" -depth 8 "rgb:$1.rgb"
+    xwd -silent -id "$WIN" | convert xwd:- -write "png:$1.png" -depth 8 "rgb:$1.rgb"
 }
 
 # pixel NAME X Y: the colour at (X, Y) of a window-sized screenshot, RRGGBB.
@@ -356,11 +355,18 @@ readskin() {
 
 # typed NAME: whether the screen is the message screen with its last line
 # fully typed: white text on black, the last line reaching the right half.
+# Read in one pass over the window-sized NAME.rgb: it is asked ten times a
+# second while a message types.
 typed() {
-    local n
-    n=$(convert "$1.png" -depth 8 rgb:- | od -An -tu1 -v -w3 |
-        awk '!($1 == 0 && $2 == 0 && $3 == 0) && !($1 >= 240 && $2 >= 240 && $3 >= 240) { n++ } END { print n + 0 }')
-    [ "$n" -eq 0 ] && [ "$(bright "$1" 0 0 160 30)" -gt 0 ] && [ "$(bright "$1" 170 60 150 120)" -gt 0 ]
+    od -An -tu1 -v -w3 "$1.rgb" | awk '
+        { x = (NR - 1) % 320; y = int((NR - 1) / 320) }
+        $1 >= 240 && $2 >= 240 && $3 >= 240 {
+            if (x < 160 && y < 30) top++
+            if (x >= 170 && y >= 60 && y < 180) last++
+            next
+        }
+        !($1 == 0 && $2 == 0 && $3 == 0) { other++ }
+        END { exit !(other == 0 && top > 0 && last > 0) }'
 }
 
 # messageshot NAME: waits for the message to be typed out to its end: the
@@ -378,7 +384,7 @@ messageshot() {
         elif (($(date +%s%N) - since >= 1500000000)) && typed "$1"; then
             return 0
         fi
-        sleep 0.1
+        nap 0.1
     done
     return 1
 }

@@ -63,8 +63,20 @@ finish() {
 
 # alive PID: whether PID still runs (a process that has ended but is not yet
 # reaped counts as ended).
+# Read with the shell's own read: the waits below ask many times a second,
+# and a process or two for each asking cost more than the games tested.
 alive() {
-    [ -n "$1" ] && kill -0 "$1" 2>/dev/null && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ]
+    local stat
+    [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    stat=${stat##*) }
+    [ "${stat:0:1}" != Z ]
+}
+
+# nap SECONDS: sleeps in the shell itself, on a pipe nothing writes to,
+# rather than starting a sleep program each time round a wait.
+exec {NAPFD}<> <(:)
+nap() {
+    read -r -t "$1" -u "$NAPFD" _ || true
 }
 
 # waitwhile PID COMMAND...: runs COMMAND until it succeeds, and fails once
@@ -77,10 +89,13 @@ waitwhile() {
     local pid=$1 until=
     shift
     [ -z "${WAIT_SECS:-}" ] || until=$((SECONDS + WAIT_SECS))
+    local asked=0
     until "$@"; do
         alive "$pid" || { "$@"; return; }
         [ -z "$until" ] || ((SECONDS < until)) || return 1
-        sleep 0.05
+        # Quick at first, when most waits end; after two seconds, five times
+        # a second is soon enough for anything a person's eye could tell.
+        if ((asked++ < 40)); then nap 0.05; else nap 0.2; fi
     done
 }
 

@@ -10,8 +10,9 @@
 #
 # The passes are steps with the steps they need named below; a step starts
 # once those have passed, as many side by side as there are slots
-# (STEPS=N, default: half the processors, at least 3: the suites wait on
-# their games much of the time, and a third step fills it).  Fetching sysroots
+# (STEPS=N, default: half the processors, at least 4: the suites wait on
+# their games and emulated handhelds much of the time, which on two
+# processors three steps left a sixth of the time idle).  Fetching sysroots
 # waits on the network and takes no slot.  Each step's output goes to
 # build-logs/STEP.log, printed whole when the step fails; a step whose
 # prerequisite failed is skipped.  Last comes a table of every step's wall
@@ -59,7 +60,7 @@ fi
 jobs=${JOBS:-$(nproc)}
 export JOBS=$jobs
 slots=${STEPS:-$(($(nproc) / 2))}
-((slots >= 3)) || slots=3
+((slots >= 4)) || slots=4
 logs=$root/build-logs
 [ -n "$onestep" ] || mkdir -p "$logs"
 
@@ -242,10 +243,12 @@ if [ "$quick" = yes ]; then
     )
 else
     # Longest first, counting what waits on a step: when a slot comes free,
-    # the first step here that can start takes it.  The port's chain (port,
-    # firmware, device) comes before the cross suites, so that its emulated
-    # handhelds, one processor each, run beside other steps rather than
-    # alone at the end.
+    # the first step here that can start takes it, and the short steps fill
+    # the end.  The port's chain (port, firmware, device) comes before the
+    # cross suites, so that its emulated handhelds, one processor each, run
+    # beside other steps rather than alone at the end; the native suites'
+    # chain (classic, compat) too, which alone at the end left a processor
+    # of two idle.
     plan=(
         "deps||none"
         "sysroot_aarch64||none"
@@ -258,18 +261,18 @@ else
         "port|sysroot_aarch64 sysroot_armhf sysroot_bullseye_aarch64 sysroot_bullseye_armhf|cpu"
         "firmware|port|cpu"
         "device|firmware build|cpu"
-        "aarch64|sysroot_aarch64|cpu"
-        "armhf|sysroot_armhf|cpu"
-        "mipsel|sysroot_mipsel|cpu"
         "classic|build|cpu"
         "compat|classic|cpu"
+        "armhf|sysroot_armhf|cpu"
+        "mipsel|sysroot_mipsel|cpu"
+        "aarch64|sysroot_aarch64|cpu"
+        "package||cpu"
+        "repro|package|cpu"
         "opk|sysroot_mipsel|cpu"
         "handheld|opk build|cpu"
         "quickstart|build|cpu"
-        "package||cpu"
-        "repro|package|cpu"
-        "armv4t||cpu"
         "open2x||cpu"
+        "armv4t||cpu"
         "skincheck|compat|none"
         "mkskin||cpu"
     )

@@ -10,9 +10,8 @@
 #
 # The passes are steps with the steps they need named below; a step starts
 # once those have passed, as many side by side as there are slots
-# (STEPS=N, default: half the processors, at least 4: the suites wait on
-# their games and emulated handhelds much of the time, which on two
-# processors three steps left a sixth of the time idle).  Fetching sysroots
+# (STEPS=N, default: half the processors, at least 3: the suites wait on
+# their games much of the time, and a third step fills it).  Fetching sysroots
 # waits on the network and takes no slot.  Each step's output goes to
 # build-logs/STEP.log, printed whole when the step fails; a step whose
 # prerequisite failed is skipped.  Last comes a table of every step's wall
@@ -60,7 +59,7 @@ fi
 jobs=${JOBS:-$(nproc)}
 export JOBS=$jobs
 slots=${STEPS:-$(($(nproc) / 2))}
-((slots >= 4)) || slots=4
+((slots >= 3)) || slots=3
 logs=$root/build-logs
 [ -n "$onestep" ] || mkdir -p "$logs"
 
@@ -247,8 +246,8 @@ else
     # the end.  The port's chain (port, firmware, device) comes before the
     # cross suites, so that its emulated handhelds, one processor each, run
     # beside other steps rather than alone at the end; the native suites'
-    # chain (classic, compat) too, which alone at the end left a processor
-    # of two idle.
+    # chain (classic, compat) too, which alone at the end left one of two
+    # processors idle.
     plan=(
         "deps||none"
         "sysroot_aarch64||none"

@@ -42,6 +42,7 @@ grep -q -x 'build/noughts-run mine' "$work/commands" ||
 set -e
 nproc() { echo "$JOBS"; }
 play() {
+    : >"$PLAYOUT"
     NOUGHTS_VERBOSE=1 timeout -k 5 600 "$@" >"$PLAYOUT" 2>&1 &
     local pid=$!
     while ! grep -q -x 'Well I tried loadskin' "$PLAYOUT" && kill -0 "$pid" 2>/dev/null; do

@@ -87,6 +87,10 @@ desktopleaks() {
 start() {
     local bin=$1 dir=$2 out=$3
     shift 3
+    # Emptied now, not only when the game starts in the background: a wait
+    # that follows must never find the lines of the last run that wrote
+    # there.
+    : >"$out" && : >"$out.err"
     (cd "$dir" && exec timeout -k 5 "$RUN_TIMEOUT" "$bin" "$@" >"$out" 2>"$out.err") &
     GAME=$!
     PIDS+=("$GAME")

@@ -26,6 +26,8 @@ dir=$(gamedir memory)
 run() {
     local out=$1 limit=$2 pid
     shift 2
+    # Emptied before the game starts in the background (see start).
+    : >"$out" && : >"$out.err"
     (
         cd "$dir" || exit 2
         [ "$limit" -eq 0 ] || ulimit -v "$limit"

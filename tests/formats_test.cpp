@@ -158,6 +158,9 @@ TEST_P(SkinFormat, LoadsChecksAndPreviewsAsThePngSkinDoes)
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_TRUE(has(check.out, "skins/" + format + ": no problems: the game loads this skin")) << check.out;
 
+#ifndef NOUGHTS_EMULATED
+    // The preview is a desktop tool's, drawn from the images compared above;
+    // under an emulator its two runs of 21 pictures were most of the test.
     ToolRun pngpreview = runskintool("preview png out-png");
     ToolRun preview = runskintool("preview " + format + " out-" + format);
     ASSERT_EQ(pngpreview.status, 0) << pngpreview.out;
@@ -177,6 +180,7 @@ TEST_P(SkinFormat, LoadsChecksAndPreviewsAsThePngSkinDoes)
         compared++;
     }
     EXPECT_GT(compared, 0);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Lossless, SkinFormat, testing::ValuesIn(formats),

@@ -50,14 +50,14 @@ cmake --build "$build" -j"$jobs"
 # The game's MIPS players are the OpenDingux handhelds, which have none: they
 # run the OPK's static program on their framebuffer, and
 # tests/opendingux/handheld_test.sh runs that whole on an emulated handheld.
-# So on mipsel the suite is the unit tests.  On aarch64 too: its programs
-# run whole in the port's steps (the stand-in firmware under qemu-user, the
-# emulated handheld), and armhf runs the desktop's whole-program tests on
-# ARM, with all that sets ARM apart from x86-64 (an unsigned char) and more
-# (a 32-bit long and pointer); here they cost a third of the step.
+# So on mipsel the suite is the unit tests.  On armhf too: no desktop
+# package is made for it, and the port's armhf program runs whole on the
+# stand-in firmware (tests/port/firmware_test.sh).  aarch64 runs them, as
+# the arm64 package's players run the game: in an X window on classic SDL
+# 1.2 from Debian 12.  Under qemu they cost a third of the step.
 # The unit test programs run whole, as the classic pass runs them
 # (tools/suite.sh): the emulator then starts once a shard instead of once a
 # test, a quarter of the processor time of one process a test.
 skip=()
-[ "$arch" = armhf ] || skip=(--exclude '^program\.')
+[ "$arch" = aarch64 ] || skip=(--exclude '^program\.')
 JOBS=$jobs bash tools/suite.sh "${skip[@]}" "$build"

@@ -124,8 +124,7 @@ step_classic() {
 }
 
 # The same build again on sdl12-compat (SDL 1.2 over SDL 2).  The tests of
-# the tools (tools.*), which start no game, run once, in the classic pass;
-# so in the sanitized one.
+# the tools (tools.*), which start no game, run once, in the classic pass.
 step_compat() {
     NOUGHTS_EXPECT_SDL=compat LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
         ctest --test-dir build --output-on-failure -j"$jobs" -E '^tools\.'
@@ -146,6 +145,9 @@ step_skincheck() {
 # (docs/testing.md says more).  Leaks of the libraries themselves are named
 # in tools/lsan.supp; none of ours.  The unit test programs run whole
 # (tools/suite.sh), a fifth of the processor time of one process a test.
+# Left out: the tests of the tools and of what the launcher and packaging
+# do around the game (its log, its window's scale, the package, the manual
+# pages), whose game is the same as in the other tests.
 step_sanitize() {
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     # LeakSanitizer cannot look at a traced process's threads; the traced
@@ -155,7 +157,8 @@ step_sanitize() {
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     "${cache[@]}" cmake -S . -B build-sanitize -DNOUGHTS_TESTS=ON -DNOUGHTS_SANITIZE=ON
     nowarnings "${cache[@]}" cmake --build build-sanitize -j"$jobs"
-    NOUGHTS_EXPECT_SDL=classic bash tools/suite.sh --exclude '^tools\.' build-sanitize
+    NOUGHTS_EXPECT_SDL=classic bash tools/suite.sh \
+        --exclude '^tools\.|^program\.(launchlog|fit|package|manual)_test$' build-sanitize
 }
 
 # The foreign sysroots: network and disk, no slot.

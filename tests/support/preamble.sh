@@ -62,9 +62,9 @@ finish() {
 }
 
 # alive PID: whether PID still runs (a process that has ended but is not yet
-# reaped counts as ended).
-# Read with the shell's own read: the waits below ask many times a second,
-# and a process or two for each asking cost more than the games tested.
+# reaped counts as ended).  Read with the shell's own read: the waits below
+# ask many times a second, and a process or two for each asking cost more
+# than the games tested.
 alive() {
     local stat
     [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1

@@ -250,8 +250,8 @@ unpack() {
 gone() {
     local i
     for ((i = 0; i < 100; i++)); do
-        [ -d "/proc/$1" ] && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ] || return 0
-        sleep 0.05
+        alive "$1" || return 0
+        nap 0.05
     done
     return 1
 }

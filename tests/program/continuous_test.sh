@@ -34,14 +34,28 @@ expected() {
     done
     convert "$S/$(cfg a)" "${args[@]}" -crop "${BW}x${BH}+${BX}+${BY}" +repage "$name.png"
 }
+# All nine are made before the game starts: a look at the board while the
+# game plays is then a screenshot and a few comparisons, quick enough on a
+# loaded machine to see a position before the game is over.
+for ((k = 1; k <= 9; k++)); do
+    expected "$k"
+done
+
+# boardof NAME: the screenshot's board alone, as NAME-board.png.
+boardof() {
+    convert "$1.png" -crop "${BW}x${BH}+${BX}+${BY}" +repage "$1-board.png"
+}
+
+# boardis NAME K: whether the board of NAME (boardof) shows the first K moves.
+boardis() {
+    local diff
+    diff=$(compare -metric AE -fuzz 4% "$WORK/expected-$2.png" "$1-board.png" null: 2>&1)
+    [ "$diff" = 0 ]
+}
 
 # shows NAME K: whether the screenshot's board shows the first K moves.
 shows() {
-    local diff
-    expected "$2"
-    convert "$1.png" -crop "${BW}x${BH}+${BX}+${BY}" +repage "$1-board.png"
-    diff=$(compare -metric AE -fuzz 4% "$WORK/expected-$2.png" "$1-board.png" null: 2>&1)
-    [ "$diff" = 0 ]
+    boardof "$1" && boardis "$1" "$2"
 }
 
 # movesshown NAME: how many moves of the game the screenshot's board shows
@@ -50,22 +64,49 @@ shows() {
 # hundreds of pixels.
 movesshown() {
     local k
+    boardof "$1" || return
     for ((k = 1; k <= 9; k++)); do
-        shows "$1" "$k" && { echo "$k"; return; }
+        boardis "$1" "$k" && { echo "$k"; return; }
     done
 }
 
-# boardshot NAME: a screenshot whose board is a position of the game; a
-# screenshot taken while a move is being drawn is taken again.  Sets SHOWN.
+# boardshot NAME: waits for a screenshot whose board is a position of the
+# game and sets SHOWN; one taken before the first move is on the board, or
+# while a move is being drawn, does not count.  The screenshots are taken in
+# the background as they come and looked at in their order: on a loaded
+# machine looking at one takes seconds, and the next taken only after that
+# could come when the game is over.  Gives up at the message screen, or once
+# the game has ended and every screenshot has been looked at.
 boardshot() {
-    local try
-    for ((try = 0; try < 10; try++)); do
-        shot "$1"
-        SHOWN=$(movesshown "$1")
-        [ -n "$SHOWN" ] && return 0
-        nap 0.2
+    local i=0 capturer
+    SHOWN=
+    rm -f "$1".*.xwd "$1.stop" "$1.done"
+    (
+        n=0
+        while [ ! -e "$1.stop" ] && running; do
+            xwd -silent -id "$WIN" >"$1.part" && mv "$1.part" "$1.$n.xwd"
+            n=$((n + 1))
+            nap 0.2
+        done
+        : >"$1.done"
+    ) &
+    capturer=$!
+    while :; do
+        if [ -e "$1.$i.xwd" ]; then
+            convert "xwd:$1.$i.xwd" -write "png:$1.png" -depth 8 "rgb:$1.rgb"
+            SHOWN=$(movesshown "$1")
+            [ -n "$SHOWN" ] && break
+            typed "$1" && break
+            i=$((i + 1))
+        elif [ -e "$1.done" ]; then
+            break
+        else
+            nap 0.05
+        fi
     done
-    return 1
+    : >"$1.stop"
+    wait "$capturer"
+    [ -n "$SHOWN" ]
 }
 
 # changed BEFORE NAME: takes a screenshot NAME and tells whether it differs

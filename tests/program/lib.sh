@@ -395,7 +395,7 @@ messageshot() {
 
 # tomessage DIR OUT: starts the game in DIR, sets up continuous play
 # between the two searching computers from the keyboard and starts it with
-# L; the first game is under way when it returns, and sets OUT.
+# L; the first game has started when it returns, and sets OUT.
 tomessage() {
     out=$2
     start "$NOUGHTS_BIN" "$1" "$out"
@@ -406,7 +406,9 @@ tomessage() {
     # reported once the keys before it have been dealt with.
     keys Up Up Right Up Up Right BackSpace
     waitcount "$out" "The 9 key was pressed!" 1 || fail "setup keys not dealt with"
-    # The Backspace after L waits in the queue behind the first move and its pause.
+    # The Backspace after L is reported once L has been dealt with: after the
+    # first move and its pause, or before the first move when both keys came
+    # in one pass of the game's loop (a loaded machine).
     keys l BackSpace
     waitcount "$out" "The 9 key was pressed!" 2 || fail "Backspace after L not reported"
 }

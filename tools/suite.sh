@@ -92,23 +92,42 @@ for program in "${programs[@]}"; do
 done
 echo "unit tests whole, shuffled with seed $seed, $unitshards shards; the others through ctest: $total tests"
 
-# A shard that hangs is ended (SIGTERM, which prints what its test had
-# printed) long after any shard's run: a guard, not a limit.
-pids=()
+# start NAME COMMAND...: runs COMMAND in the background, its output in
+# $work/NAME.out and, once it has ended, its exit status in
+# $work/NAME.status.  The status comes through a file, not from wait or
+# kill -0: a run lasts many minutes, and on a busy machine the number of a
+# process that has ended is soon given to another.  When that other is a
+# child of this script, bash forgets the status it kept for the first (wait
+# then fails with 127, "not a child of this shell"), and kill -0 answers
+# for whatever process has the number now.
 names=()
-(cd "$build" && exec ctest --output-on-failure -j"$jobs" -LE unit "${exclude[@]}") >"$work/ctest.out" 2>&1 &
-pids+=($!)
-names+=(ctest)
+start() {
+    local name=$1
+    shift
+    (
+        "$@" >"$work/$name.out" 2>&1
+        echo $? >"$work/$name.status.new"
+        mv "$work/$name.status.new" "$work/$name.status"
+    ) &
+    names+=("$name")
+}
+ctests() {
+    cd "$build" && ctest --output-on-failure -j"$jobs" -LE unit "${exclude[@]}"
+}
+# shard SHARDS K COMMAND...: shard K of SHARDS of the unit test program
+# COMMAND runs.  A shard that hangs is ended (SIGTERM, which prints what its
+# test had printed) long after any shard's run: a guard, not a limit.
+shard() {
+    cd "$build/tests" && GTEST_TOTAL_SHARDS=$1 GTEST_SHARD_INDEX=$2 \
+        timeout -k 10 1800 "${@:3}" --gtest_shuffle --gtest_random_seed="$seed"
+}
+start ctest ctests
 for program in "${programs[@]}"; do
     shards=$unitshards
     [ "$program" = noughts_tests ] || shards=1
     runner "$program"
     for ((k = 0; k < shards; k++)); do
-        (cd "$build/tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k \
-            exec timeout -k 10 1800 "${CMD[@]}" --gtest_shuffle --gtest_random_seed="$seed") \
-            >"$work/$program.$k.out" 2>&1 &
-        pids+=($!)
-        names+=("$program.$k")
+        start "$program.$k" shard "$shards" "$k" "${CMD[@]}"
     done
 done
 
@@ -127,8 +146,8 @@ last=
 lastat=0
 while :; do
     running=no
-    for pid in "${pids[@]}"; do
-        ! kill -0 "$pid" 2>/dev/null || running=yes
+    for name in "${names[@]}"; do
+        [ -e "$work/$name.status" ] || running=yes
     done
     if [ -n "$progress" ]; then
         mapfile -t failed < <(failures)
@@ -150,9 +169,9 @@ while :; do
 done
 
 status=0
-for i in "${!pids[@]}"; do
-    wait "${pids[i]}"
-    s=$?
+wait
+for i in "${!names[@]}"; do
+    s=$(cat "$work/${names[i]}.status")
     echo
     echo "===== ${names[i]}: exit status $s ====="
     cat "$work/${names[i]}.out"

@@ -3,15 +3,8 @@
 # scripts: each shard's exit status reaches the report and the script's own
 # status, whether the shard passed, failed a test or was killed, and however
 # long after the others it ended.
-set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$root/tests/support/preamble.sh" suite
 
 build=$WORK/build
 mkdir -p "$build/tests"
@@ -68,14 +61,11 @@ for c in "${cases[@]}"; do
     done
     grep -q -x "===== ctest: exit status 0 =====" <<<"$out" || fail "ENDS='$ends': ctest's status is not reported"
     ! grep -q "not a child" <<<"$out" || fail "ENDS='$ends': suite.sh lost a status: $(grep "not a child" <<<"$out")"
-    if [ "$failures" -gt 0 ]; then
+    if [ "$FAILURES" -gt 0 ]; then
         echo "suite.sh's output for ENDS='$ends':" >&2
         echo "$out" >&2
         break
     fi
 done
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
+finish
